@@ -1,0 +1,146 @@
+// Start-up: canvas and archive, the screen check, the shared data and fonts, the language and
+// sound questions (each re-enters startApp once answered), then the logo, the loading bar, the
+// key names and texts, and the main menu.
+#include "gamelib/GameLib.h"
+
+#include "gamelib/GameMenu.h"
+#include "gamelib/GameStatics.h"
+#include "gamelib/ScreenCanvas.h"
+#include "gamelib/TextTable.h"
+
+#include "io/D7zipInputStream.h"
+#include "lang/DSystem.h"
+#include "microedition/lcdui/DDisplay.h"
+#include "microedition/lcdui/DFont.h"
+#include "platform/threads.h"
+
+namespace gamelib {
+
+using qev::lang::DExceptionBase;
+using qev::lang::DString;
+using qev::lang::DStringArray;
+using qev::lang::DStringArrayPtr;
+using qev::lang::DStringPtr;
+using qev::lang::DSystem;
+using qev::microedition::lcdui::DFont;
+using qev::microedition::lcdui::DGraphics;
+using qev::microedition::lcdui::DImage;
+using qev::microedition::lcdui::DImagePtr;
+
+namespace {
+
+void clearScreenWhite()
+{
+    screenGraphics->setColor(0xFFFFFF);
+    screenGraphics->fillRect(0, 0, screenWidth, screenHeight);
+}
+
+// Keeps the message on screen for two seconds of the millisecond clock, then returns.
+void holdUnsupportedMessage()
+{
+    const int64_t shown = DSystem::currentTimeMillis();
+    while (DSystem::currentTimeMillis() - shown < GameLib::kUnsupportedMessageMillis)
+        Sleep(0);
+}
+
+void paintProgressStep()
+{
+    GameMenu::paintProgressBar();
+    screenCanvas->flushGraphics();
+}
+
+DStringArrayPtr gamePrefixes()
+{
+    DStringArrayPtr prefixes = new DStringArray(3);
+    prefixes[0] = tessarineName;
+    prefixes[1] = mirrowfenName;
+    prefixes[2] = corvantineName;
+    return prefixes;
+}
+
+} // namespace
+
+void GameLib::startApp()
+{
+    if (languageIndex == -1) {
+        screenCanvas = new ScreenCanvas();
+        getDisplay()->setCurrent(screenCanvas);
+        qev::io::D7zipInputStream::openArchive(u"game.dat", u"");
+        clearScreenWhite();
+        screenSupported = loadScreenConfig() ? 1 : 0;
+        if (!screenSupported) {
+            screenGraphics->setColor(0);
+            drawUnsupportedMessage(screenGraphics);
+            screenCanvas->flushGraphics();
+            holdUnsupportedMessage();
+            notifyDestroyed();
+            return;
+        }
+        GameStatics::init();
+        screenCanvas->flushGraphics();
+        GameInterfacePtr langMenu = shellScreens().makeLangMenu();
+        langMenu->start();
+        if (languageIndex == -1) {
+            currentScreen = langMenu;
+            return;
+        }
+    }
+    if (!soundAnswered) {
+        GameInterfacePtr soundMenu = shellScreens().startSoundMenu(gamePrefixes());
+        if (!soundAnswered) {
+            currentScreen = soundMenu;
+            return;
+        }
+    }
+    runStartUp();
+}
+
+// Steps after both questions: logo and version, loading bar, menu images, main menu, keys and
+// texts.
+void GameLib::runStartUp()
+{
+    clearScreenWhite();
+    DImagePtr logo = DImage::createImage(u"/graphics/logo.png", 0);
+    screenGraphics->drawImage(logo, screenWidth >> 1, (screenHeight - logo->getHeight()) / 2,
+                              DGraphics::HCENTER | DGraphics::TOP);
+    screenGraphics->setColor(0, 0, 0);
+    screenGraphics->setFont(DFont::getFont(0, 0, 8));
+    screenGraphics->drawString(getVersion(), 2, 2, DGraphics::TOP | DGraphics::LEFT);
+
+    GameMenu::setProgressBar(screenHeight - (screenHeight >> 3), 0, 20, 0, 0xFF0000);
+    screenCanvas->flushGraphics();
+    paintProgressStep();
+
+    GameMenu::loadMenuImages();
+    currentScreen = shellScreens().makeMainMenu();
+    paintProgressStep();
+
+    loadKeys();
+    paintProgressStep();
+
+    paintProgressStep();
+    showMainMenu();
+}
+
+void GameLib::loadKeys()
+{
+    try {
+        loadTextFile(u"/data/keys", false);
+        softKeyLeftCode = getTextInt(u"KEY_LEFT_SOFT2", 0);
+        softKeyRightCode = getTextInt(u"KEY_RIGHT_SOFT2", 0);
+    } catch (DExceptionBase* e) {
+        if (!swallowable(e))
+            throw;
+    }
+    try {
+        DStringPtr shortName =
+            qev::lang::dcast<DString>(languageShortNames->elementAt(languageIndex));
+        loadTextFile(u"/txt/res_" + shortName, true);
+    } catch (DExceptionBase* e) {
+        if (!swallowable(e))
+            throw;
+    }
+    currentScreen->start();
+}
+
+} // namespace gamelib
