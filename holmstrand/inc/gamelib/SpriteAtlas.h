@@ -24,8 +24,11 @@ extern qev::lang::DStringPtr atlasListName;
 
 // Replaces the atlas with name + ".txt" and name + ".png" of the graphics set. A line with fewer
 // than five fields raises ArrayIndexOutOfBoundsException, a field that is not a number
-// NumberFormatException; an empty line ends the list.
+// NumberFormatException, a piece that does not fit the sheet IOException; each names the list's
+// line, and the entry read is named as damaged on the error output. An empty line ends the list.
 void loadAtlas(qev::lang::DStringPtr name);
+// Whether the rectangle (x, y, w, h) lies within a sheet of that size, without negative sides.
+bool fitsSheet(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sheetWidth, int32_t sheetHeight);
 // Drops the pieces, the sheet and its copies.
 void releaseAtlas();
 
