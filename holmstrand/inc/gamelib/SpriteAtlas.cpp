@@ -90,13 +90,21 @@ std::vector<ListedPiece> readPieces(const qev::io::DInputStreamPtr& in, const Pi
     return pieces;
 }
 
+// Whether the rectangle lies within the loaded sheet, without negative sides; the sums are
+// taken wide, as the numbers come from the list.
+bool fitsSheet(const DintArray& r)
+{
+    return r[0] >= 0 && r[1] >= 0 && r[2] >= 0 && r[3] >= 0 && int64_t(r[0]) + r[2] <= atlasWidth &&
+           int64_t(r[1]) + r[3] <= atlasHeight;
+}
+
 // A piece is drawn by clipping to its rectangle in the sheet: one that reaches outside the
 // sheet, or has a negative size, is damaged data, and its numbers would reach the drawing
 // arithmetic of the games unchecked.
 void checkPiece(const ListedPiece& piece, const PieceList& list)
 {
     const DintArray& r = *piece.rect;
-    if (fitsSheet(r[0], r[1], r[2], r[3], atlasWidth, atlasHeight))
+    if (fitsSheet(r))
         return;
     list.fail(ExceptionCode::IOException, piece.line,
               u"piece " + piece.name + u" (" + r[0] + u", " + r[1] + u", " + r[2] + u", " + r[3] +
@@ -110,12 +118,6 @@ int32_t clampToInt(int64_t v)
 }
 
 } // namespace
-
-bool fitsSheet(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sheetWidth, int32_t sheetHeight)
-{
-    return x >= 0 && y >= 0 && w >= 0 && h >= 0 && int64_t(x) + w <= sheetWidth &&
-           int64_t(y) + h <= sheetHeight;
-}
 
 void loadAtlas(DStringPtr name)
 {

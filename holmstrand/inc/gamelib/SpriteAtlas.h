@@ -27,8 +27,6 @@ extern qev::lang::DStringPtr atlasListName;
 // NumberFormatException, a piece that does not fit the sheet IOException; each names the list's
 // line, and the entry read is named as damaged on the error output. An empty line ends the list.
 void loadAtlas(qev::lang::DStringPtr name);
-// Whether the rectangle (x, y, w, h) lies within a sheet of that size, without negative sides.
-bool fitsSheet(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sheetWidth, int32_t sheetHeight);
 // Drops the pieces, the sheet and its copies.
 void releaseAtlas();
 
