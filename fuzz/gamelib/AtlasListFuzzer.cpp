@@ -1,6 +1,7 @@
 // Any bytes as a sprite atlas's piece list ("name;x;y;w;h" lines) beside a small sheet: loading
-// gives the atlas or ArrayIndexOutOfBoundsException / NumberFormatException, and every piece of
-// a loaded atlas, whatever its rectangle, draws in each of its turns without a fault.
+// gives the atlas or ArrayIndexOutOfBoundsException / NumberFormatException / IOException (a
+// piece that does not fit the sheet), every piece of a loaded atlas lies within the sheet, and
+// each draws in each of its turns without a fault.
 #include "ProgramFolder.h"
 
 #include "gamelib/GameImage.h"
@@ -8,6 +9,7 @@
 #include "gamelib/SpriteAtlas.h"
 
 #include "lang/DString.h"
+#include "lang/DintArray.h"
 #include "microedition/lcdui/DGraphics.h"
 
 #include <cstdlib>
@@ -31,6 +33,19 @@ void prepareOnce()
     gamelib::graphicsSet = u"fz";
     fuzzsupport::writeFile("/graphics/fz/sprites.png",
                            fuzzsupport::png(kSheetWidth, kSheetHeight, 0x3366CC));
+}
+
+// Every listed rectangle lies within the sheet, with sides of zero or more.
+bool everyPieceFits()
+{
+    qev::util::DEnumerationPtr keys = gamelib::atlasPieces->keys();
+    while (keys->hasMoreElements()) {
+        const DintArray& r = *dcast<DintArray>(gamelib::atlasPieces->get(keys->nextElement()));
+        const int64_t x = r[0], y = r[1], w = r[2], h = r[3];
+        if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > kSheetWidth || y + h > kSheetHeight)
+            return false;
+    }
+    return true;
 }
 
 void drawEveryPiece(const DGraphicsPtr& g)
@@ -62,12 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         gamelib::loadAtlas(u"/sprites");
     } catch (DExceptionBase* e) {
-        fuzzsupport::expectOnly(e, {ExceptionCode::ArrayIndexOutOfBoundsException,
-                                    ExceptionCode::NumberFormatException});
+        fuzzsupport::expectOnly(e,
+                                {ExceptionCode::ArrayIndexOutOfBoundsException,
+                                 ExceptionCode::NumberFormatException, ExceptionCode::IOException});
+        // A refused list leaves nothing to draw.
+        if (gamelib::atlasSheet || gamelib::atlasPieces->size() != 0)
+            std::abort();
         return 0;
     }
     if (!gamelib::atlasSheet || gamelib::atlasWidth != kSheetWidth ||
-        gamelib::atlasHeight != kSheetHeight)
+        gamelib::atlasHeight != kSheetHeight || !everyPieceFits())
         std::abort();
     qev::microedition::lcdui::DImagePtr target = DImage::createImage(64, 48);
     DGraphicsPtr g = target->getGraphics();

@@ -128,6 +128,34 @@ TEST_F(MissingReport, AnEntryThatIsThereButDoesNotDecodeIsNamedAsDamaged)
               out);
 }
 
+TEST_F(MissingReport, ASoundThatIsThereButDoesNotDecodeIsNamedAsDamagedNotAsMissing)
+{
+    const std::vector<uint8_t> mod = mediatest::modBytes();
+    std::vector<uint8_t> halfWav = mediatest::wavBytes(100);
+    halfWav.resize(halfWav.size() - 50);
+    // No sound format starts with a run of one byte.
+    const std::string garbage(3000, '\x5A');
+    openArchive({{"240x320", "graphics=big\r\n"},
+                 {"snd/bad.mod", garbage},
+                 {"snd/bad.wav", std::string(halfWav.begin(), halfWav.end())},
+                 {"snd/both.wav", std::string(halfWav.begin(), halfWav.end())},
+                 {"snd/both.mod", std::string(mod.begin(), mod.end())}});
+    ASSERT_TRUE(GameLib::loadScreenConfig());
+    const std::string out = errorOutput([] {
+        EXPECT_FALSE(gamelib::createSoundPlayer(u"/snd/bad"));
+        // The MOD stands in for the damaged WAV, which is still named.
+        auto both = gamelib::createSoundPlayer(u"/snd/both");
+        ASSERT_TRUE(both);
+        EXPECT_EQ(qev::microedition::media::DPlayer::KIND_MOD, both->kind);
+        EXPECT_FALSE(gamelib::createSoundPlayer(u"/snd/none"));
+    });
+    EXPECT_EQ("pallasterhorn: damaged: /snd/bad.wav: cannot decode sound\n"
+              "pallasterhorn: damaged: /snd/bad.mod: cannot decode sound\n"
+              "pallasterhorn: damaged: /snd/both.wav: cannot decode sound\n"
+              "pallasterhorn: not found: resource /snd/none.wav or .mod\n",
+              out);
+}
+
 TEST_F(MissingReport, APieceMissingFromTheAtlasIsNamedWithItsSuffix)
 {
     openData();

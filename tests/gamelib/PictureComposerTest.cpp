@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
+#include "StderrCapture.h"
+
 #include "gamelib/GameLib.h"
+#include "gamelib/MissingReport.h"
 #include "gamelib/ScreenCanvas.h"
 
 #include "microedition/lcdui/DImage.h"
@@ -15,6 +18,14 @@ using qev::microedition::lcdui::DImagePtr;
 
 namespace {
 
+// Every line that `body` wrote to the error output.
+template <class Body> std::string errorOutput(Body body)
+{
+    testsupport::StderrCapture stderrText;
+    body();
+    return stderrText.text();
+}
+
 // A 40x40 target on which a 20x20 background is centred at (10, 10); overlays are 2x2 pixels.
 class PictureComposer : public shelltest::ShellTest
 {
@@ -25,7 +36,9 @@ class PictureComposer : public shelltest::ShellTest
         gamelib::screenHeight = 40;
         target = DImage::createImage(40, 40);
         g = target->getGraphics();
+        gamelib::resetMissingReports();
     }
+    ~PictureComposer() override { gamelib::resetMissingReports(); }
     void archive(const std::string& list)
     {
         openArchive({{"240x320", "graphics=big\r\n"},
@@ -101,19 +114,41 @@ TEST_F(PictureComposer, NumbersWithoutLineLeaveThePictureBlank)
     EXPECT_EQ(kGreen, pixel(20, 20));
 }
 
-TEST_F(PictureComposer, AnEmptyListLeavesThePictureBlank)
+TEST_F(PictureComposer, AnEmptyListLeavesThePictureBlankAndIsNamed)
 {
     archive("");
-    GameLib::drawPicture(1, g);
+    const std::string out = errorOutput([this] {
+        GameLib::drawPicture(1, g);
+        GameLib::drawPicture(2, g);
+    });
     EXPECT_EQ(kWhite, pixel(20, 20));
+    EXPECT_EQ("pallasterhorn: damaged: /graphics/common/img/all.txt: no pictures\n", out);
 }
 
-TEST_F(PictureComposer, ABrokenOverlayLineStopsAfterTheBackground)
+TEST_F(PictureComposer, ABrokenLineStopsThePictureThereAndIsNamed)
 {
-    for (const char* list : {"1   sea\r\n1   boat;x;2\r\n", "1   sea\r\n1   boat\r\n"}) {
-        archive(list);
-        GameLib::drawPicture(1, g);
-        EXPECT_EQ(kBlue, pixel(11, 12)) << list;
+    // Overlays without position or with a position that is no number stop after the
+    // background; a line too short to hold a name leaves the picture blank.
+    const struct
+    {
+        const char* list;
+        uint16_t shown;
+        const char* named;
+    } cases[] = {
+        {"1   sea\r\n1   boat;x;2\r\n", kBlue, "line 2: not an overlay \"name;x;y\""},
+        {"1   sea\r\n1   boat\r\n", kBlue, "line 2: not an overlay \"name;x;y\""},
+        {"1\r\n", kWhite, "line 1: no picture name"},
+    };
+    for (const auto& c : cases) {
+        archive(c.list);
+        gamelib::resetMissingReports();
+        g->setColor(0xFFFFFF);
+        g->fillRect(0, 0, 40, 40);
+        const std::string out = errorOutput([this] { GameLib::drawPicture(1, g); });
+        EXPECT_EQ(c.shown, pixel(11, 12)) << c.list;
+        EXPECT_EQ("pallasterhorn: damaged: /graphics/common/img/all.txt: " + std::string(c.named) +
+                      "\n",
+                  out);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "gamelib/SpriteAtlas.h"
 #include "GamelibTestSupport.h"
 #include "ShellFixture.h"
+#include "StderrCapture.h"
 #include "gamelib/Animation.h"
 #include "gamelib/GameLib.h"
+#include "gamelib/MissingReport.h"
 #include "gamelib/ScreenCanvas.h"
 
 #include <functional>
@@ -34,6 +36,7 @@ class SpriteAtlases : public shelltest::ShellTest
     {
         graphicsSet = u"gs";
         releaseAtlas();
+        resetMissingReports();
         canvas = DImage::createImage(60, 60);
         g = canvas->getGraphics();
         screenGraphics = g;
@@ -41,6 +44,7 @@ class SpriteAtlases : public shelltest::ShellTest
     ~SpriteAtlases() override
     {
         releaseAtlas();
+        resetMissingReports();
         screenGraphics = nullptr;
     }
 
@@ -202,6 +206,14 @@ template <class Body> std::pair<int32_t, std::string> failureOf(Body body)
     return {0, ""};
 }
 
+// Every line that `body` wrote to the error output.
+template <class Body> std::string errorOutput(Body body)
+{
+    testsupport::StderrCapture stderrText;
+    body();
+    return stderrText.text();
+}
+
 TEST_F(SpriteAtlases, DamagedListsAndMissingPiecesNameTheListLineAndPiece)
 {
     writeAtlas("a.png;0;0;1;1\r\nship.png;10;0;20\r\n");
@@ -247,19 +259,69 @@ TEST_F(SpriteAtlases, TheCommonSetServesEveryGraphicsSet)
     expectBlock(0, 0, 2, 2, [](int i, int j) { return std::pair{1 + i, 1 + j}; });
 }
 
-TEST_F(SpriteAtlases, ExtremeRectanglesFromTheListAreHandledWithoutOverflow)
+TEST_F(SpriteAtlases, PiecesThatDoNotFitTheSheetAreRefusedNamingTheLine)
 {
-    writeAtlas("big.png;2147483647;-2147483648;2147483647;5\r\n");
+    // Pieces up to the sheet's right and bottom edges, and an empty one in its far corner, fit.
+    writeAtlas("edge.png;80;20;20;30\r\nnone.png;100;50;0;0\r\n");
     loadAtlas(u"/tesk/sheet");
+    EXPECT_EQ((std::vector<int>{0, 20, 20, 30, 2}), rect(GameImage::fromAtlas(u"edge.png_mr")));
+    EXPECT_NE(nullptr, GameImage::fromAtlas(u"none.png"));
+
+    // One pixel over an edge, a negative side or corner, sums beyond the 32-bit numbers: the
+    // atlas is refused whole (the good first line too), and its entry named as damaged.
+    for (const char* piece :
+         {"ship.png;81;20;20;30", "ship.png;80;21;20;30", "ship.png;-1;0;5;5", "ship.png;0;-1;5;5",
+          "ship.png;5;5;-1;5", "ship.png;5;5;5;-1", "ship.png;1;0;2147483647;1",
+          "ship.png;0;1;1;2147483647", "ship.png;2147483647;2147483647;2147483647;2147483647",
+          "ship.png;-5;-5;2147483647;2147483647", "ship.png;0;0;-2147483648;-2147483648"}) {
+        SCOPED_TRACE(piece);
+        writeAtlas(std::string("ok.png;0;0;1;1\r\n") + piece + "\r\n");
+        std::pair<int32_t, std::string> failure;
+        const std::string out =
+            errorOutput([&] { failure = failureOf([] { loadAtlas(u"/tesk/sheet"); }); });
+        const std::string numbers = std::string(piece).substr(9);
+        std::string shown = "(" + numbers + ")";
+        for (size_t at; (at = shown.find(';')) != std::string::npos;)
+            shown.replace(at, 1, ", ");
+        const std::string why = "piece ship.png " + shown + " does not fit the 100x50 sheet";
+        EXPECT_EQ(std::make_pair(ExceptionCode::IOException, "/tesk/sheet.txt line 2: " + why),
+                  failure);
+        EXPECT_EQ("pallasterhorn: damaged: /graphics/gs/tesk/sheet.txt: line 2: " + why + "\n",
+                  out);
+        EXPECT_EQ(nullptr, GameImage::fromAtlas(u"ok.png"));
+        EXPECT_EQ(nullptr, atlasSheet.get());
+        resetMissingReports();
+    }
+}
+
+TEST_F(SpriteAtlases, ADamagedLineIsNamedAsDamagedAsItWasRead)
+{
+    writeAtlas("a.png;0;0;1;1\r\nship.png;10;0;20\r\n");
+    const std::string out = errorOutput([] {
+        EXPECT_THROWS_CODE(ExceptionCode::ArrayIndexOutOfBoundsException,
+                           loadAtlas(u"/tesk/sheet"));
+    });
+    EXPECT_EQ("pallasterhorn: damaged: /graphics/gs/tesk/sheet.txt: line 2: fewer than five "
+              "fields\n",
+              out);
+}
+
+TEST_F(SpriteAtlases, ExtremeRectanglesAreTurnedAndDrawnWithoutOverflow)
+{
+    // The list refuses such pieces; the image itself still takes any rectangle a caller makes.
+    writeAtlas("ship.png;10;0;20;30\r\n");
+    loadAtlas(u"/tesk/sheet");
+    auto turned = [](int32_t t) {
+        GameImagePtr image(new GameImage(2147483647, -2147483647 - 1, 2147483647, 5));
+        image->setTransform(t);
+        return image;
+    };
     // The arithmetic wraps as 32-bit numbers do on the device instead of being undefined.
-    EXPECT_EQ((std::vector<int>{102, -2147483648, 2147483647, 5, 2}),
-              rect(GameImage::fromAtlas(u"big.png_mr")));
-    EXPECT_EQ((std::vector<int>{-2147483603, 2147483647, 5, 2147483647, 5}),
-              rect(GameImage::fromAtlas(u"big.png_dn")));
-    for (const char16_t* name :
-         {u"big.png", u"big.png_mr", u"big.png_lv", u"big.png_dn", u"big.png_up"}) {
-        GameImage::fromAtlas(name)->draw(-5, 40);
-        GameImage::fromAtlas(name)->draw(2147483647, -2147483647);
+    EXPECT_EQ((std::vector<int>{102, -2147483648, 2147483647, 5, 2}), rect(turned(2)));
+    EXPECT_EQ((std::vector<int>{-2147483603, 2147483647, 5, 2147483647, 5}), rect(turned(5)));
+    for (int32_t t : {0, 2, 3, 5, 6}) {
+        turned(t)->draw(-5, 40);
+        turned(t)->draw(2147483647, -2147483647);
     }
     // Nothing of the sheet lies at those places.
     expectBlock(0, 0, 0, 0, nullptr);

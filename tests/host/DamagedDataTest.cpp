@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,6 +306,127 @@ TEST_F(DamagedData, GamesWhoseDataLacksTheirPiecesAreRefusedByName)
         ASSERT_FALSE(dump(name, "back").empty()) << log;
         EXPECT_NE(dump(name, "back"), dump(name, "moved")) << c.named << ": the menu is stuck";
     }
+}
+
+// The fields of an atlas line ("name;x;y;w;h") as numbers.
+std::vector<long long> rectangleOf(const std::string& line)
+{
+    std::vector<long long> numbers;
+    for (size_t at = line.find(';'); at != std::string::npos; at = line.find(';', at + 1))
+        numbers.push_back(std::stoll(line.substr(at + 1)));
+    return numbers;
+}
+
+TEST_F(DamagedData, AtlasPiecesThatDoNotFitTheirSheetAreRefusedByName)
+{
+    // The game's atlas, the piece, its new numbers (or empty: one pixel past the sheet's right
+    // edge), and the main menu's entry of the game.
+    struct Case
+    {
+        std::string game;
+        std::string piece;
+        std::string numbers;
+        int rightPresses;
+    };
+    const Case cases[] = {
+        {"mirf", "spaceship1", "-5;-5;2147483647;2147483647", 1},
+        {"mirf", "spaceship1", "0;0;-22;22", 1},
+        {"tesk", "lifeIcon.png", "2147483647;2147483647;2147483647;2147483647", 0},
+        {"corv", "ship.png", "", 2},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        const std::string entry = "graphics/qvga/" + c.game + "/all.txt";
+        const std::string list = entryOf(entry);
+        const size_t at = list.find("\n" + c.piece + ";");
+        ASSERT_NE(at, std::string::npos) << c.piece;
+        const size_t end = list.find('\r', at + 1);
+        const int line =
+            static_cast<int>(std::count(list.begin(), list.begin() + at + 1, '\n')) + 1;
+        std::string numbers = c.numbers;
+        if (numbers.empty()) {
+            const std::vector<long long> r = rectangleOf(list.substr(at + 1, end - at - 1));
+            ASSERT_EQ(r.size(), 4u);
+            entryOf("graphics/qvga/" + c.game + "/all.png");
+            const int sheetWidth = testsupport::readPicture(folder.path() + "/entry").width;
+            ASSERT_GT(sheetWidth, 0);
+            numbers = std::to_string(sheetWidth - r[2] + 1) + ";" + std::to_string(r[1]) + ";" +
+                      std::to_string(r[2]) + ";" + std::to_string(r[3]);
+        }
+        const std::string damaged =
+            list.substr(0, at + 1) + c.piece + ";" + numbers + list.substr(end);
+        damage(entry, &damaged);
+        std::string script = kToMainMenu;
+        for (int i = 0; i < c.rightPresses; ++i)
+            script += std::to_string(201 + 30 * i) + " press 39\n";
+        script += "260 press 13\n400 dump back\n401 press 39\n440 dump moved\n441 end\n";
+        const std::string name = "piece" + std::to_string(run++);
+        SCOPED_TRACE(c.piece + ";" + numbers);
+        EXPECT_EQ(play(name, script), 5) << log;
+        std::string shown = numbers;
+        for (size_t comma; (comma = shown.find(';')) != std::string::npos;)
+            shown.replace(comma, 1, ", ");
+        const std::string why = "line " + std::to_string(line) + ": piece " + c.piece + " (" +
+                                shown + ") does not fit the ";
+        EXPECT_TRUE(logHas("pallasterhorn: damaged: /" + entry + ": " + why)) << log;
+        EXPECT_TRUE(logHas("Error!: The screen cannot start!\nIOException\r\n/" + c.game +
+                           "/all.txt " + why))
+            << log;
+        ASSERT_FALSE(dump(name, "back").empty()) << log;
+        EXPECT_NE(dump(name, "back"), dump(name, "moved")) << "the menu is stuck";
+    }
+
+    // The main menu's own icons: the program cannot go on, and says which piece.
+    std::string icons = entryOf("graphics/qvga/menu/small_icons.txt");
+    icons = "exit.png;0;0;-1;-1\r\n" + icons;
+    damage("graphics/qvga/menu/small_icons.txt", &icons);
+    EXPECT_EQ(play("menu", kToMainMenu), 4) << log;
+    EXPECT_TRUE(logHas("pallasterhorn: damaged: /graphics/qvga/menu/small_icons.txt: line 1: "
+                       "piece exit.png (0, 0, -1, -1) does not fit the "))
+        << log;
+}
+
+// 3000 bytes that are no picture, sound or list.
+std::string garbage()
+{
+    std::minstd_rand random(39);
+    std::string bytes(3000, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+TEST_F(DamagedData, AnEmptyPictureListIsNamedAndThePlayGoesOnBeforeABlankPicture)
+{
+    const std::string empty;
+    damage("graphics/qvga/img/all.txt", &empty);
+    // The brick-breaker's first round, whose backdrop is a gallery picture.
+    EXPECT_EQ(play("pictures", kToMainMenu + "201 press 13\n381 press 13\n500 dump play\n"
+                                             "501 end\n"),
+              0)
+        << log;
+    EXPECT_TRUE(logHas("pallasterhorn: damaged: /graphics/qvga/img/all.txt: no pictures\n")) << log;
+    EXPECT_FALSE(dump("pictures", "play").empty()) << log;
+}
+
+TEST_F(DamagedData, ASoundThatDoesNotDecodeIsNamedAsDamagedAndAMissingOneAsNotFound)
+{
+    // The brick-breaker loads its sounds when it starts.
+    const std::string script = kToMainMenu + "201 press 13\n380 dump tesk\n381 end\n";
+    const std::string bytes = garbage();
+    for (const char* entry : {"data/tesk/sound/menu.mod", "data/tesk/sound/boom.wav"}) {
+        damage(entry, &bytes);
+        EXPECT_EQ(play("sound", script), 0) << log;
+        EXPECT_TRUE(
+            logHas("pallasterhorn: damaged: /" + std::string(entry) + ": cannot decode sound\n"))
+            << log;
+        EXPECT_FALSE(logHas("not found")) << log;
+    }
+    damage("data/tesk/sound/menu.mod");
+    EXPECT_EQ(play("nosound", script), 0) << log;
+    EXPECT_TRUE(logHas("pallasterhorn: not found: resource /data/tesk/sound/menu.wav or .mod\n"))
+        << log;
+    EXPECT_FALSE(logHas("damaged")) << log;
 }
 
 TEST_F(DamagedData, ADamagedLanguageListIsNamedWhenAGameNeedsItsTexts)

@@ -63,10 +63,15 @@ class GameLib : public qev::microedition::midlet::DMIDlet
     // Resources. An archive entry, with "/ppc" variants for large screens and the plain file of
     // the program's folder when the archive has no such entry (its failure reaches the caller).
     static qev::io::DInputStreamPtr getResourceAsStream(qev::lang::DStringPtr name);
-    // The same, for a lookup that tries several names: a name the data lacks is not reported.
-    static qev::io::DInputStreamPtr probeResource(qev::lang::DStringPtr name);
-    // An entry of the graphics set, else of the folder's alias, else of the "common" set.
-    static qev::io::DInputStreamPtr openGraphicsStream(qev::lang::DStringPtr name);
+    // The same, for a lookup that tries several names: a name the data lacks is not reported,
+    // only an entry that is there but cannot be read. `entry`, when given, receives the name of
+    // the entry or file read, so that a reader that finds its contents damaged can name it.
+    static qev::io::DInputStreamPtr probeResource(qev::lang::DStringPtr name,
+                                                  qev::lang::DStringPtr* entry = nullptr);
+    // An entry of the graphics set, else of the folder's alias, else of the "common" set;
+    // `entry` as above.
+    static qev::io::DInputStreamPtr openGraphicsStream(qev::lang::DStringPtr name,
+                                                       qev::lang::DStringPtr* entry = nullptr);
     static qev::microedition::lcdui::DImagePtr loadImage(qev::lang::DStringPtr name,
                                                          int32_t transform);
     // An image under its own archive name (no graphics set); a name the data lacks is reported

@@ -8,6 +8,7 @@
 #include "io/D7zipInputStream.h"
 #include "io/DFileInputStream.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -134,8 +135,9 @@ Result firstOf(const DStringArrayPtr& names, bool image, Damage& damage, Open op
 }
 
 // The archive entry, else the plain file; nothing is reported, since the graphics lookup and the
-// alias files try names that may well be absent.
-DInputStreamPtr openQuietly(const DStringPtr& name, Damage& damage)
+// alias files try names that may well be absent. `opened`, when given, receives the name of the
+// entry or file read.
+DInputStreamPtr openQuietly(const DStringPtr& name, Damage& damage, DStringPtr* opened = nullptr)
 {
     // Without an archive every entry name fails, each with an exception thrown and caught:
     // straight to the plain file.
@@ -143,7 +145,10 @@ DInputStreamPtr openQuietly(const DStringPtr& name, Damage& damage)
         DStringArrayPtr names = archiveNamesOf(name, screenHeight);
         for (int32_t i = 0; i < names->length; ++i) {
             try {
-                return D7zipInputStream::open(names[i]);
+                DInputStreamPtr in = D7zipInputStream::open(names[i]);
+                if (opened)
+                    *opened = names[i];
+                return in;
             } catch (DExceptionBase* e) {
                 if (!e->isException())
                     throw;
@@ -152,8 +157,12 @@ DInputStreamPtr openQuietly(const DStringPtr& name, Damage& damage)
             }
         }
     }
-    return firstOf<DInputStreamPtr>(oneName(name), false, damage,
-                                    [](const DStringPtr& n) { return DFileInputStream::open(n); });
+    DInputStreamPtr in =
+        firstOf<DInputStreamPtr>(oneName(name), false, damage,
+                                 [](const DStringPtr& n) { return DFileInputStream::open(n); });
+    if (opened)
+        *opened = name;
+    return in;
 }
 
 // Tries the graphics set, then the folder's alias, then the common set.
@@ -163,10 +172,12 @@ Result openWithFallbacks(const DStringPtr& name, bool image, Damage& damage, Ope
     return firstOf<Result>(graphicsNamesOf(name, graphicsSet, aliasOf(name)), image, damage, open);
 }
 
-// Runs a lookup and reports the name when the data has nothing under it, or the entry that was
-// there but could not be read; the error goes on to the caller, which may well carry on without
-// the resource. A damaged entry passed over for another name is reported too.
-template <class Open> auto reportingFailure(Missing kind, const DStringPtr& name, Open open)
+// Runs a lookup and reports the name when the data has nothing under it (unless `kind` is
+// empty), or the entry that was there but could not be read; the error goes on to the caller,
+// which may well carry on without the resource. A damaged entry passed over for another name is
+// reported too.
+template <class Open>
+auto reportingFailure(std::optional<Missing> kind, const DStringPtr& name, Open open)
 {
     Damage damage;
     try {
@@ -178,8 +189,8 @@ template <class Open> auto reportingFailure(Missing kind, const DStringPtr& name
         if (e->isException()) {
             if (damage.entry())
                 reportDamaged(damage.entry(), damage.cause(*e));
-            else
-                reportMissing(kind, name);
+            else if (kind)
+                reportMissing(*kind, name);
         }
         throw;
     }
@@ -193,17 +204,19 @@ DInputStreamPtr GameLib::getResourceAsStream(DStringPtr name)
                             [&name](Damage& damage) { return openQuietly(name, damage); });
 }
 
-DInputStreamPtr GameLib::probeResource(DStringPtr name)
+DInputStreamPtr GameLib::probeResource(DStringPtr name, DStringPtr* entry)
 {
-    Damage damage;
-    return openQuietly(name, damage);
+    return reportingFailure(std::nullopt, name, [&name, entry](Damage& damage) {
+        return openQuietly(name, damage, entry);
+    });
 }
 
-DInputStreamPtr GameLib::openGraphicsStream(DStringPtr name)
+DInputStreamPtr GameLib::openGraphicsStream(DStringPtr name, DStringPtr* entry)
 {
-    return reportingFailure(Missing::Resource, name, [&name](Damage& damage) {
+    return reportingFailure(Missing::Resource, name, [&name, entry](Damage& damage) {
         return openWithFallbacks<DInputStreamPtr>(
-            name, false, damage, [&damage](const DStringPtr& n) { return openQuietly(n, damage); });
+            name, false, damage,
+            [&damage, entry](const DStringPtr& n) { return openQuietly(n, damage, entry); });
     });
 }
 

@@ -4,11 +4,13 @@
 #include "gamelib/MissingReport.h"
 #include "gamelib/ResourceNames.h"
 
+#include "io/D7zipInputStream.h"
 #include "microedition/media/MediaManager.h"
 
 namespace gamelib {
 
 using namespace qev::lang;
+using qev::io::D7zipInputStream;
 using qev::microedition::media::DPlayer;
 using qev::microedition::media::DPlayerArray;
 using qev::microedition::media::DPlayerPtr;
@@ -37,15 +39,29 @@ void stopAndRewind(DPlayer& player)
     });
 }
 
-DPlayerPtr tryPlayer(const DStringPtr& name, const char16_t* extension, const char16_t* type)
+// The player of one kind of file, or null. `present` is set when the data holds the file, so
+// that a sound in neither kind is told from one whose file is there but damaged; a file that
+// is there and does not decode (or cannot be read) is named as damaged.
+DPlayerPtr tryPlayer(const DStringPtr& name, const SoundKind& kind, bool& present)
 {
-    return tolerant([&] {
-        DPlayerPtr player = qev::microedition::media::createPlayer(
-            GameLib::probeResource(name + extension), DStringPtr(type));
-        if (player)
-            player->prefetch();
-        return player;
+    DStringPtr entry;
+    qev::io::DInputStreamPtr in =
+        tolerant([&] { return GameLib::probeResource(name + kind.suffix, &entry); });
+    if (!in) {
+        // An entry listed but unreadable was named by the lookup.
+        present = present || D7zipInputStream::holds(name + kind.suffix);
+        return nullptr;
+    }
+    present = true;
+    DPlayerPtr player = tolerant([&] {
+        DPlayerPtr made = qev::microedition::media::createPlayer(in, DStringPtr(kind.type));
+        if (made)
+            made->prefetch();
+        return made;
     });
+    if (!player)
+        reportDamaged(entry, "cannot decode sound");
+    return player;
 }
 
 int32_t levelOf(int32_t volume)
@@ -78,10 +94,11 @@ void loadSounds(DStringArrayPtr names)
 DPlayerPtr createSoundPlayer(DStringPtr name)
 {
     DPlayerPtr player;
+    bool present = false;
     for (const SoundKind& kind : kSoundKinds)
         if (!player)
-            player = tryPlayer(name, kind.suffix, kind.type);
-    if (!player)
+            player = tryPlayer(name, kind, present);
+    if (!player && !present)
         reportMissing(Missing::Resource, name + u".wav or .mod");
     return player;
 }

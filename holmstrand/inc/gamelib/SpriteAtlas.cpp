@@ -2,6 +2,7 @@
 
 #include "gamelib/ClipKeeper.h"
 #include "gamelib/GameLib.h"
+#include "gamelib/MissingReport.h"
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/TextTable.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace gamelib {
 
@@ -40,21 +42,39 @@ void dropSheet()
     atlasWidth = atlasHeight = 0;
 }
 
-// The list's name and line go into the message, so that a damaged list can be found.
-[[noreturn]] void failLine(int32_t code, const DStringPtr& list, int32_t line, const char16_t* what)
+// A piece as its line gave it, kept until the sheet is there to check it against.
+struct ListedPiece
 {
-    throwWithMessage(code, list + u" line " + line + u": " + what);
-}
+    DStringPtr name;
+    DintArrayPtr rect;
+    int32_t line;
+};
 
-void readPieces(const qev::io::DInputStreamPtr& in, const DStringPtr& list)
+// Where a list was read from: its name for messages, and the entry named as damaged.
+struct PieceList
 {
+    DStringPtr name;
+    DStringPtr entry;
+
+    // The list's name and line go into the message, and the entry read is named as damaged, so
+    // that a damaged list can be found.
+    [[noreturn]] void fail(int32_t code, int32_t line, const DStringPtr& what) const
+    {
+        reportDamaged(entry, DStringPtr(u"line ") + line + u": " + what);
+        throwWithMessage(code, name + u" line " + line + u": " + what);
+    }
+};
+
+std::vector<ListedPiece> readPieces(const qev::io::DInputStreamPtr& in, const PieceList& list)
+{
+    std::vector<ListedPiece> pieces;
     int32_t lineNumber = 0;
     for (DStringPtr line = readTextLine(in, false); line; line = readTextLine(in, false)) {
         ++lineNumber;
         DStringArrayPtr f = splitText(line, u';');
         if (f->length < kFields)
-            failLine(ExceptionCode::ArrayIndexOutOfBoundsException, list, lineNumber,
-                     u"fewer than five fields");
+            list.fail(ExceptionCode::ArrayIndexOutOfBoundsException, lineNumber,
+                      u"fewer than five fields");
         DintArrayPtr rect(new DintArray(4));
         try {
             for (int32_t i = 0; i < 4; ++i)
@@ -63,10 +83,32 @@ void readPieces(const qev::io::DInputStreamPtr& in, const DStringPtr& list)
             if (e->code != ExceptionCode::NumberFormatException)
                 throw;
             delete e;
-            failLine(ExceptionCode::NumberFormatException, list, lineNumber, u"not a number");
+            list.fail(ExceptionCode::NumberFormatException, lineNumber, u"not a number");
         }
-        atlasPieces->put(DObjectPtr((*f)[0].get()), DObjectPtr(rect));
+        pieces.push_back({(*f)[0], rect, lineNumber});
     }
+    return pieces;
+}
+
+// Whether the rectangle lies within the loaded sheet, without negative sides; the sums are
+// taken wide, as the numbers come from the list.
+bool fitsSheet(const DintArray& r)
+{
+    return r[0] >= 0 && r[1] >= 0 && r[2] >= 0 && r[3] >= 0 && int64_t(r[0]) + r[2] <= atlasWidth &&
+           int64_t(r[1]) + r[3] <= atlasHeight;
+}
+
+// A piece is drawn by clipping to its rectangle in the sheet: one that reaches outside the
+// sheet, or has a negative size, is damaged data, and its numbers would reach the drawing
+// arithmetic of the games unchecked.
+void checkPiece(const ListedPiece& piece, const PieceList& list)
+{
+    const DintArray& r = *piece.rect;
+    if (fitsSheet(r))
+        return;
+    list.fail(ExceptionCode::IOException, piece.line,
+              u"piece " + piece.name + u" (" + r[0] + u", " + r[1] + u", " + r[2] + u", " + r[3] +
+                  u") does not fit the " + atlasWidth + u"x" + atlasHeight + u" sheet");
 }
 
 int32_t clampToInt(int64_t v)
@@ -83,11 +125,12 @@ void loadAtlas(DStringPtr name)
         atlasPieces = new qev::util::DHashtable(11, 75);
     atlasPieces->clear();
     dropSheet();
-    DStringPtr list = name + u".txt";
-    atlasListName = list;
-    qev::io::DInputStreamPtr in = GameLib::openGraphicsStream(list);
+    PieceList list{name + u".txt", nullptr};
+    atlasListName = list.name;
+    qev::io::DInputStreamPtr in = GameLib::openGraphicsStream(list.name, &list.entry);
+    std::vector<ListedPiece> pieces;
     try {
-        readPieces(in, list);
+        pieces = readPieces(in, list);
     } catch (...) {
         in->close();
         throw;
@@ -96,13 +139,23 @@ void loadAtlas(DStringPtr name)
     DImagePtr sheet = GameLib::loadImage(name + u".png", DImage::TRANS_NONE);
     if (!sheet)
         throwWithMessage(ExceptionCode::IOException, u"no atlas sheet " + name + u".png");
+    atlasWidth = sheet->getWidth();
+    atlasHeight = sheet->getHeight();
+    try {
+        for (const ListedPiece& piece : pieces)
+            checkPiece(piece, list);
+    } catch (...) {
+        // No piece of a damaged list is drawn.
+        dropSheet();
+        throw;
+    }
+    for (const ListedPiece& piece : pieces)
+        atlasPieces->put(DObjectPtr(piece.name.get()), DObjectPtr(piece.rect));
     atlasThreeQuarterTurned = DImage::createImage(sheet, DImage::TRANS_ROT270);
     atlasQuarterTurned = DImage::createImage(sheet, DImage::TRANS_ROT90);
     atlasHalfTurned = DImage::createImage(sheet, DImage::TRANS_ROT180);
     atlasMirrored = DImage::createImage(sheet, DImage::TRANS_MIRROR);
     atlasSheet = sheet;
-    atlasWidth = sheet->getWidth();
-    atlasHeight = sheet->getHeight();
 }
 
 void releaseAtlas()

@@ -24,7 +24,8 @@ extern qev::lang::DStringPtr atlasListName;
 
 // Replaces the atlas with name + ".txt" and name + ".png" of the graphics set. A line with fewer
 // than five fields raises ArrayIndexOutOfBoundsException, a field that is not a number
-// NumberFormatException; an empty line ends the list.
+// NumberFormatException, a piece that does not fit the sheet IOException; each names the list's
+// line, and the entry read is named as damaged on the error output. An empty line ends the list.
 void loadAtlas(qev::lang::DStringPtr name);
 // Drops the pieces, the sheet and its copies.
 void releaseAtlas();
