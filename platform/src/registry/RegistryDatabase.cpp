@@ -90,10 +90,11 @@ const char* RegistryDatabase::unsavedFromNow(const std::string& path) const
     return m_savedTo == path ? "later changes are not saved" : "nothing is saved in this run";
 }
 
-void RegistryDatabase::noteSaved()
+void RegistryDatabase::noteSaved(bool changed)
 {
     m_lockedOut = false; // whatever held the file let go of it
-    m_savedTo = m_path;
+    if (changed)
+        m_savedTo = m_path;
 }
 
 DWORD RegistryDatabase::writeResult(DWORD error)
@@ -248,6 +249,7 @@ DWORD RegistryDatabase::createChild(Store store, int64_t parent, const std::stri
 
 DWORD RegistryDatabase::begin()
 {
+    m_changesAtBegin = m_db ? sqlite3_total_changes(m_db) : 0;
     return exec("BEGIN IMMEDIATE");
 }
 
@@ -255,7 +257,7 @@ DWORD RegistryDatabase::commit()
 {
     DWORD error = exec("COMMIT");
     if (error == ERROR_SUCCESS)
-        noteSaved();
+        noteSaved(sqlite3_total_changes(m_db) != m_changesAtBegin); // a key opened saves nothing
     return error;
 }
 
@@ -316,7 +318,7 @@ DWORD RegistryDatabase::setValue(Store store, int64_t key, const std::string& na
     if (result != SQLITE_DONE)
         return errorFor(result);
     if (store == Store::User && sqlite3_get_autocommit(m_db))
-        noteSaved();
+        noteSaved(true);
     return ERROR_SUCCESS;
 }
 

@@ -140,8 +140,8 @@ class RegistryDatabase
     const char* unsavedFromNow(const std::string& path) const;
     // The cause of the last failure in the player's words: a full disk, an I/O error, ...
     std::string causeOfFailure() const;
-    // Notes that a write of the player's records went through.
-    void noteSaved();
+    // Notes that a write of the player's records went through; `changed` when it changed them.
+    void noteSaved(bool changed);
     DWORD seedMachine();
     DWORD exec(const char* sql);
     sqlite3_stmt* statement(Store store, Kind kind);
@@ -167,6 +167,7 @@ class RegistryDatabase
     bool m_syncWrites = true;
     std::string m_notSavedNotice; // the path whose records were reported as not saved
     std::string m_savedTo;        // the path a write of this run went through to
+    int m_changesAtBegin = 0;     // the connection's count of changed rows when a write began
     int m_lockWaitMs = kLockWaitMillis;
     long m_openedBy = 0; // the process that opened the connection
     bool m_seededTouch = false;
