@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char16_t* kStore = u"Software\\Vostrelle\\Game\\highscores";
-
 class RecordsCompanions : public RegistryFixture
 {
   protected:
@@ -73,17 +71,11 @@ class RecordsCompanions : public RegistryFixture
     }
     void report(const std::string& line) { m_report.push_back(line); }
 
-    // The stored entry as a new run finds it ("error N" when it cannot be read).
-    std::string storedEntry()
+    // The highscore as the next run finds it.
+    static std::string nextRunsEntry()
     {
         Registry::closeDatabase();
-        HKEY key = nullptr;
-        LONG r = RegOpenKeyExW(HKEY_CURRENT_USER, kStore, 0, 0, &key);
-        if (r != ERROR_SUCCESS)
-            return "error " + std::to_string(r);
-        std::string entry = get(key, u"1");
-        RegCloseKey(key);
-        return entry;
+        return storedEntry();
     }
     // A save of a new entry in the open records: its result.
     LONG save(const std::string& entry)
@@ -99,10 +91,7 @@ class RecordsCompanions : public RegistryFixture
     // a write-protected file gives its companions.
     void recordsWithALog(const std::string& saved, const std::string& logged)
     {
-        HKEY key = create(kStore);
-        set(key, u"1", saved);
-        RegCloseKey(key);
-        Registry::closeDatabase();
+        writeRecords(saved);
         sqlite3* other = nullptr;
         sqlite3_open(dbPath().c_str(), &other);
         sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -111,6 +100,14 @@ class RecordsCompanions : public RegistryFixture
         sqlite3_close(other);
         chmod((dbPath() + "-wal").c_str(), 0444);
         chmod((dbPath() + "-shm").c_str(), 0444);
+    }
+    // A run that reads the highscore and saves "CAT 1", then the next run's look at it.
+    void readSaveAndReadAgain()
+    {
+        report(nextRunsEntry());
+        report("save " + std::to_string(save("CAT 1")));
+        report(nextRunsEntry());
+        reportBoxes();
     }
     // The boxes shown, one line each.
     void reportBoxes()
@@ -133,10 +130,7 @@ TEST_F(RecordsCompanions, WriteProtectedCompanionsOfThePlayersAreMendedAndTheLog
 {
     RUN_AS_PLAYER(lines, [&] {
         recordsWithALog("ALF 1200", "BOB 9000");
-        report(storedEntry());
-        report("save " + std::to_string(save("CAT 1")));
-        report(storedEntry());
-        reportBoxes();
+        readSaveAndReadAgain();
     });
     EXPECT_EQ((std::vector<std::string>{"BOB 9000", "save 0", "CAT 1"}), *lines);
 }
@@ -146,18 +140,15 @@ TEST_F(RecordsCompanions, WriteProtectedCompanionsOfThePlayersAreMendedAndTheLog
 TEST_F(RecordsCompanions, ARunOnAWriteProtectedFileLeavesNothingThatStopsLaterSaves)
 {
     RUN_AS_PLAYER(lines, [&] {
-        HKEY key = create(kStore);
-        set(key, u"1", "ALF 1200");
-        RegCloseKey(key);
-        Registry::closeDatabase();
+        writeRecords();
         chmod(dbPath().c_str(), 0444);
-        report(storedEntry());
+        report(nextRunsEntry());
         report("save " + std::to_string(save("BOB 1")));
         Registry::closeDatabase();
         chmod(dbPath().c_str(), 0644);
-        report(storedEntry());
+        report(nextRunsEntry());
         report("save " + std::to_string(save("CAT 2")));
-        report(storedEntry());
+        report(nextRunsEntry());
         reportBoxes();
     });
     ASSERT_EQ(6u, lines->size());
@@ -188,7 +179,7 @@ TEST_F(RecordsCompanions, CompanionsOfAnotherUserAreReplacedOnlyWhenNoConnection
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "SELECT * FROM vals", nullptr, nullptr, nullptr));
         toRoot(); // SQLite opening them as root gave them to the file's owner
         RUN_AS_PLAYER(held, [&] {
-            report(storedEntry());
+            report(nextRunsEntry());
             report("save " + std::to_string(save("CAT 1")));
             reportBoxes();
         });
@@ -201,12 +192,7 @@ TEST_F(RecordsCompanions, CompanionsOfAnotherUserAreReplacedOnlyWhenNoConnection
         EXPECT_NE(std::string::npos, (*held)[2].find("nothing is saved in this run")) << (*held)[2];
     }
     toRoot();
-    RUN_AS_PLAYER(alone, [&] {
-        report(storedEntry());
-        report("save " + std::to_string(save("CAT 1")));
-        report(storedEntry());
-        reportBoxes();
-    });
+    RUN_AS_PLAYER(alone, [&] { readSaveAndReadAgain(); });
     EXPECT_EQ((std::vector<std::string>{"BOB 9000", "save 0", "CAT 1"}), *alone);
 }
 
@@ -230,16 +216,12 @@ TEST_F(RecordsCompanions, AWriteRefusedOnRecordsOpenForWritingIsTold)
 // through, the notice does not claim that nothing is saved.
 TEST_F(RecordsCompanions, AnIoErrorIsToldAsOneAndAfterSavesOnlyLaterChangesAreLost)
 {
-    HKEY key = create(kStore);
-    ASSERT_NE(nullptr, key);
-    ASSERT_EQ(ERROR_SUCCESS, set(key, u"1", "ALF 1200"));
-    RegCloseKey(key);
-    Registry::closeDatabase();
+    writeRecords();
 
     // From the start of a run: the records are read, nothing is saved.
     RegistryFaults::failWritesFrom(1);
     testsupport::StderrCapture stderrText;
-    EXPECT_EQ("ALF 1200", storedEntry());
+    EXPECT_EQ("ALF 1200", nextRunsEntry());
     EXPECT_NE(ERROR_SUCCESS, save("BOB 1"));
     std::vector<std::string> told = boxes();
     ASSERT_EQ(1u, told.size());
@@ -252,7 +234,7 @@ TEST_F(RecordsCompanions, AnIoErrorIsToldAsOneAndAfterSavesOnlyLaterChangesAreLo
     // In the middle of a run: what was saved stays, and the notice says so.
     profile().registryPath = folderPath() + "/second.sqlite";
     RegistryFaults::limitDiskRoom(int64_t{1} << 30); // opened through the fault layer
-    key = create(kStore);
+    HKEY key = create(kStore);
     ASSERT_EQ(ERROR_SUCCESS, set(key, u"1", "CAT 2"));
     RegistryFaults::failWritesFrom(1);
     EXPECT_NE(ERROR_SUCCESS, set(key, u"1", "DOG 3"));
@@ -265,7 +247,7 @@ TEST_F(RecordsCompanions, AnIoErrorIsToldAsOneAndAfterSavesOnlyLaterChangesAreLo
     EXPECT_EQ(std::string::npos, told[1].find("nothing is saved")) << told[1];
     EXPECT_NE(std::string::npos, told[1].find("later changes are not saved")) << told[1];
     RegistryFaults::clearFaults();
-    EXPECT_EQ("CAT 2", storedEntry());
+    EXPECT_EQ("CAT 2", nextRunsEntry());
 }
 
 } // namespace
