@@ -30,6 +30,9 @@ class RegistryFixture : public DeviceTest
         platform::Registry::closeDatabase();
     }
 
+    // The key of a player's highscores, whose entry "1" the records tests write and read.
+    static constexpr const char16_t* kStore = u"Software\\Vostrelle\\Game\\highscores";
+
     std::string folderPath() const { return folder.path() + "/data/pallasterhorn"; }
     std::string dbPath() const { return folderPath() + "/registry.sqlite"; }
 
@@ -61,6 +64,26 @@ class RegistryFixture : public DeviceTest
         if (r != ERROR_SUCCESS)
             return "error " + std::to_string(r);
         return std::string(reinterpret_cast<const char*>(buffer), size);
+    }
+    // A player's records: one highscore, written and closed in order.
+    void writeRecords(const std::string& entry = "ALF 1200")
+    {
+        HKEY key = create(kStore);
+        ASSERT_NE(nullptr, key);
+        ASSERT_EQ(ERROR_SUCCESS, set(key, u"1", entry));
+        RegCloseKey(key);
+        platform::Registry::closeDatabase();
+    }
+    // The highscore as the records show it ("error N" when it cannot be read).
+    static std::string storedEntry()
+    {
+        HKEY key = nullptr;
+        LONG r = RegOpenKeyExW(HKEY_CURRENT_USER, kStore, 0, 0, &key);
+        if (r != ERROR_SUCCESS)
+            return "error " + std::to_string(r);
+        std::string entry = get(key, u"1");
+        RegCloseKey(key);
+        return entry;
     }
     // The texts of the message boxes shown since the test began.
     std::vector<std::string> boxes() const

@@ -27,16 +27,6 @@ namespace {
 class RecordsNotSaved : public RegistryFixture
 {
   protected:
-    // A player's records: one highscore, written and closed in order.
-    void writeRecords()
-    {
-        HKEY key = create(u"Software\\Vostrelle\\Game\\highscores");
-        ASSERT_NE(nullptr, key);
-        ASSERT_EQ(ERROR_SUCCESS, set(key, u"1", "ALF 1200"));
-        RegCloseKey(key);
-        Registry::closeDatabase();
-    }
-
     // What is at `path` (kind, link target, contents or listing) and what lies beside it.
     static std::string fingerprint(const std::string& path)
     {

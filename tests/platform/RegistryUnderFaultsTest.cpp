@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char16_t* kStore = u"Software\\Vostrelle\\Game\\highscores";
-
 class RecordsUnderFaults : public RegistryFixture
 {
   protected:
@@ -35,25 +33,6 @@ class RecordsUnderFaults : public RegistryFixture
         platform::FakeClock::freeze(0);
     }
 
-    void writeRecords(const std::string& entry = "ALF 1200")
-    {
-        HKEY key = create(kStore);
-        ASSERT_NE(nullptr, key);
-        ASSERT_EQ(ERROR_SUCCESS, set(key, u"1", entry));
-        RegCloseKey(key);
-        Registry::closeDatabase();
-    }
-    // The stored entry as a new run finds it ("error N" when it cannot be read).
-    std::string storedEntry()
-    {
-        HKEY key = nullptr;
-        LONG r = RegOpenKeyExW(HKEY_CURRENT_USER, kStore, 0, 0, &key);
-        if (r != ERROR_SUCCESS)
-            return "error " + std::to_string(r);
-        std::string entry = get(key, u"1");
-        RegCloseKey(key);
-        return entry;
-    }
     std::vector<std::string> filesInFolder() const
     {
         std::vector<std::string> out;

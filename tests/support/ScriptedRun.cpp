@@ -1,5 +1,6 @@
 #include "ScriptedRun.h"
 
+#include "OrdinaryUser.h"
 #include "TempFolder.h"
 
 #include <fcntl.h>
@@ -32,7 +33,7 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 } // namespace
 
 pid_t startProgram(const std::string& program, const std::map<std::string, std::string>& env,
-                   const std::string& logPath)
+                   const std::string& logPath, bool asOrdinaryUser)
 {
     // Everything the child needs is made before the fork.
     std::vector<std::string> entries = environmentWith(env);
@@ -48,6 +49,8 @@ pid_t startProgram(const std::string& program, const std::map<std::string, std::
         const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (log < 0 || none < 0 || dup2(none, 0) < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0)
             _exit(127);
+        if (asOrdinaryUser && !becomeOrdinaryUser())
+            _exit(kNoOrdinaryUser);
         execve(program.c_str(), argv, envp.data());
         _exit(127);
     }
@@ -55,7 +58,8 @@ pid_t startProgram(const std::string& program, const std::map<std::string, std::
 }
 
 ScriptedRun runScript(const std::string& program, const std::string& script,
-                      const std::string& frames, const std::map<std::string, std::string>& env)
+                      const std::string& frames, const std::map<std::string, std::string>& env,
+                      bool asOrdinaryUser)
 {
     std::map<std::string, std::string> vars = env;
     vars["PH_WINDOW_BACKEND"] = "script";
@@ -63,7 +67,7 @@ ScriptedRun runScript(const std::string& program, const std::string& script,
     vars["PH_FRAMES"] = frames;
     const std::string logPath = frames + ".log";
     ScriptedRun run;
-    const pid_t child = startProgram(program, vars, logPath);
+    const pid_t child = startProgram(program, vars, logPath, asOrdinaryUser);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.status = WEXITSTATUS(status);

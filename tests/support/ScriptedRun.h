@@ -19,15 +19,18 @@ struct ScriptedRun
 };
 
 // Starts `program` without waiting for it, with `env` set over the test's environment, no input
-// and its output in `logPath`; the child's process id, or -1.
+// and its output in `logPath`; the child's process id, or -1. With `asOrdinaryUser` the program
+// runs as the ordinary user of OrdinaryUser.h, for cases where file modes matter; when that user
+// cannot be taken here, the child ends with kNoOrdinaryUser before the program starts.
+constexpr int kNoOrdinaryUser = 126;
 pid_t startProgram(const std::string& program, const std::map<std::string, std::string>& env,
-                   const std::string& logPath);
+                   const std::string& logPath, bool asOrdinaryUser = false);
 
 // Runs `program` on the script file with its outputs in the folder `frames` (its output goes to
 // `frames` + ".log"). `env` sets further variables for the run (PH_DATA_DIR, PH_REGISTRY, the
 // screen size ...); an empty value sets the variable empty.
 ScriptedRun runScript(const std::string& program, const std::string& script,
-                      const std::string& frames,
-                      const std::map<std::string, std::string>& env = {});
+                      const std::string& frames, const std::map<std::string, std::string>& env = {},
+                      bool asOrdinaryUser = false);
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -16,6 +17,8 @@ std::atomic<int64_t> g_room{-1};
 std::atomic<unsigned> g_readCountdown{0};
 std::atomic<unsigned> g_syncCountdown{0};
 std::atomic<bool> g_syncFailing{false}; // the armed sync came: every later one fails too
+std::atomic<unsigned> g_writeCountdown{0};
+std::atomic<bool> g_writesFailing{false}; // the armed write came: every later one fails too
 
 // True once when the countdown reaches the armed call.
 bool countDown(std::atomic<unsigned>& countdown)
@@ -40,13 +43,26 @@ sqlite3_file* real(sqlite3_file* f)
     return reinterpret_cast<RoomFile*>(f)->real;
 }
 
+// True when the armed write has come: it and every later one fail with an I/O error.
+bool writeFails()
+{
+    if (g_writesFailing.load() || countDown(g_writeCountdown)) {
+        g_writesFailing = true;
+        errno = EIO; // what the system says, for the cause told to the player
+        return true;
+    }
+    return false;
+}
+
 // Takes the room a write past the file's end needs; false when there is not enough.
 bool takeGrowth(int64_t growth)
 {
     int64_t room = g_room.load();
     while (room >= 0 && growth > 0) {
-        if (growth > room)
+        if (growth > room) {
+            errno = ENOSPC;
             return false;
+        }
         if (g_room.compare_exchange_weak(room, room - growth))
             break;
     }
@@ -78,6 +94,8 @@ int roomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 }
 int roomWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
+    if (writeFails())
+        return SQLITE_IOERR_WRITE;
     if (!takeRoom(real(f), offset + amount))
         return SQLITE_FULL;
     return real(f)->pMethods->xWrite(real(f), buffer, amount, offset);
@@ -128,17 +146,18 @@ int roomDeviceCharacteristics(sqlite3_file* f)
 {
     return real(f)->pMethods->xDeviceCharacteristics(real(f));
 }
-// Growing the shared-memory file takes room as any file does; it is made on the first read.
+// Growing the shared-memory file is a write, and takes room as any file does; it is made on the
+// first read.
 int roomShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
     const std::string* shm = reinterpret_cast<RoomFile*>(f)->shmPath;
     struct stat st
     {
     };
-    if (extend && shm && g_room.load() >= 0) {
+    if (extend && shm) {
         int64_t now = ::stat(shm->c_str(), &st) == 0 ? st.st_size : 0;
         int64_t end = int64_t{region + 1} * size;
-        if (!takeGrowth(end > now ? end - now : 0))
+        if (end > now && (writeFails() || !takeGrowth(end - now)))
             return SQLITE_IOERR_SHMSIZE;
     }
     return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
@@ -257,10 +276,16 @@ void failNthSync(unsigned n)
     g_syncFailing = false;
 }
 
+void failWritesFrom(unsigned n)
+{
+    g_writeCountdown = n;
+    g_writesFailing = false;
+}
+
 const char* faultLayerVfs()
 {
     bool faulty = g_room.load() >= 0 || g_readCountdown.load() > 0 || g_syncCountdown.load() > 0 ||
-                  g_syncFailing.load();
+                  g_syncFailing.load() || g_writeCountdown.load() > 0 || g_writesFailing.load();
     return faulty ? registerLayer() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 // Faults of the disk under the records database, for tests: an SQLite file system layer over the
 // default one that fails a write growing a file (or the shared-memory file) past the room left
-// with SQLITE_FULL, as a full disk would, and fails reads or syncs with an I/O error. Databases
-// opened while no fault is set do not go through it.
+// with SQLITE_FULL, as a full disk would, and fails reads, writes or syncs with an I/O error.
+// Databases opened while no fault is set do not go through it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ int64_t diskRoom();
 // The n-th read from now fails once; the n-th sync and every later one fail; 0 disarms them.
 void failNthRead(unsigned n);
 void failNthSync(unsigned n);
+// The n-th write from now (growing the shared-memory file counts as one) and every later one
+// fail; 0 disarms it.
+void failWritesFrom(unsigned n);
 // The name of the layer to open a database through: null (the default) without a fault.
 const char* faultLayerVfs();
 

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace platform::registry {
@@ -33,8 +34,10 @@ RegistryDatabase& RegistryDatabase::instance()
 DWORD RegistryDatabase::errorFor(int result)
 {
     if ((result & 0xFF) != SQLITE_OK && (result & 0xFF) != SQLITE_ROW &&
-        (result & 0xFF) != SQLITE_DONE)
+        (result & 0xFF) != SQLITE_DONE) {
         m_lastFailure = result;
+        m_lastErrno = m_db ? sqlite3_system_errno(m_db) : 0;
+    }
     switch (result & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
@@ -64,15 +67,43 @@ int RegistryDatabase::step(sqlite3_stmt* s)
     return result;
 }
 
+std::string RegistryDatabase::causeOfFailure() const
+{
+    const int primary = m_lastFailure & 0xFF;
+    // The shared-memory file is grown by writing to it: the system says whether room ran out.
+    const bool shared = m_lastFailure == SQLITE_IOERR_SHMSIZE ||
+                        m_lastFailure == SQLITE_IOERR_SHMOPEN ||
+                        m_lastFailure == SQLITE_IOERR_SHMMAP;
+    if (primary == SQLITE_FULL || (shared && (m_lastErrno == ENOSPC || m_lastErrno == EDQUOT)))
+        return "the disk is full";
+    if (primary == SQLITE_IOERR)
+        return "an I/O error";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return "another program holds it locked";
+    if (primary == SQLITE_READONLY)
+        return "it or a file beside it is write-protected";
+    return "the file could not be written to";
+}
+
+const char* RegistryDatabase::unsavedFromNow(const std::string& path) const
+{
+    return m_savedTo == path ? "later changes are not saved" : "nothing is saved in this run";
+}
+
+void RegistryDatabase::noteSaved(bool changed)
+{
+    m_lockedOut = false; // whatever held the file let go of it
+    if (changed)
+        m_savedTo = m_path;
+}
+
 DWORD RegistryDatabase::writeResult(DWORD error)
 {
-    if ((error == ERROR_DISK_FULL || error == ERROR_WRITE_FAULT) && !m_path.empty()) {
-        int primary = m_lastFailure & 0xFF;
-        const char* why = error == ERROR_DISK_FULL ? "the disk is full"
-                          : primary == SQLITE_BUSY || primary == SQLITE_LOCKED
-                              ? "another program holds it locked"
-                              : "the file could not be written to";
-        noticeNotSaved(m_path, "The records file " + m_path + " could not be written (" + why +
+    // A write refused on records open for writing never reached the file either.
+    if ((error == ERROR_DISK_FULL || error == ERROR_WRITE_FAULT || error == ERROR_ACCESS_DENIED) &&
+        !m_path.empty()) {
+        noticeNotSaved(m_path, "The records file " + m_path + " could not be written (" +
+                                   causeOfFailure() +
                                    "). The game goes on; what was not saved is lost, and "
                                    "later changes are saved again once that is mended.");
     }
@@ -137,6 +168,7 @@ void RegistryDatabase::forget()
     close();
     m_failedPath.clear();
     m_lockedOut = false;
+    m_savedTo.clear();
 }
 
 bool RegistryDatabase::emptyInMemory()
@@ -217,6 +249,7 @@ DWORD RegistryDatabase::createChild(Store store, int64_t parent, const std::stri
 
 DWORD RegistryDatabase::begin()
 {
+    m_changesAtBegin = m_db ? sqlite3_total_changes(m_db) : 0;
     return exec("BEGIN IMMEDIATE");
 }
 
@@ -224,7 +257,7 @@ DWORD RegistryDatabase::commit()
 {
     DWORD error = exec("COMMIT");
     if (error == ERROR_SUCCESS)
-        m_lockedOut = false; // whatever held the file let go of it
+        noteSaved(sqlite3_total_changes(m_db) != m_changesAtBegin); // a key opened saves nothing
     return error;
 }
 
@@ -285,7 +318,7 @@ DWORD RegistryDatabase::setValue(Store store, int64_t key, const std::string& na
     if (result != SQLITE_DONE)
         return errorFor(result);
     if (store == Store::User && sqlite3_get_autocommit(m_db))
-        m_lockedOut = false;
+        noteSaved(true);
     return ERROR_SUCCESS;
 }
 

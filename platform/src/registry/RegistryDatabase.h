@@ -136,6 +136,12 @@ class RegistryDatabase
     // The one message box of a run whose records are not (all) saved; once per file.
     void noticeNotSaved(const std::string& path, const std::string& text);
     void noticeCannotOpen(const std::string& path, const std::string& reason);
+    // What a notice says is not saved: nothing, or what comes after the saves that went through.
+    const char* unsavedFromNow(const std::string& path) const;
+    // The cause of the last failure in the player's words: a full disk, an I/O error, ...
+    std::string causeOfFailure() const;
+    // Notes that a write of the player's records went through; `changed` when it changed them.
+    void noteSaved(bool changed);
     DWORD seedMachine();
     DWORD exec(const char* sql);
     sqlite3_stmt* statement(Store store, Kind kind);
@@ -150,6 +156,7 @@ class RegistryDatabase
     std::string m_failedPath;   // a file that could not be opened in this run, not tried again
     DWORD m_failedError = ERROR_SUCCESS;
     int m_lastFailure = 0;              // the SQLite result of the last failed statement
+    int m_lastErrno = 0;                // what the system said about it, when it was asked
     bool m_lockedOut = false;           // a lock wait ran out and no write went through since
     int64_t m_lockWaitStart = 0;        // when the current wait for a lock began
     uint64_t m_device = 0, m_inode = 0; // the open file's identity
@@ -159,6 +166,8 @@ class RegistryDatabase
     bool m_refuseWrites = false;
     bool m_syncWrites = true;
     std::string m_notSavedNotice; // the path whose records were reported as not saved
+    std::string m_savedTo;        // the path a write of this run went through to
+    int m_changesAtBegin = 0;     // the connection's count of changed rows when a write began
     int m_lockWaitMs = kLockWaitMillis;
     long m_openedBy = 0; // the process that opened the connection
     bool m_seededTouch = false;

@@ -3,6 +3,7 @@
 // close at the end of the run.
 #include "RegistryDatabase.h"
 
+#include "Companions.h"
 #include "FaultLayer.h"
 
 #include "platform/DeviceProfile.h"
@@ -223,6 +224,14 @@ RegistryDatabase::OpenResult RegistryDatabase::tryOpen(const std::string& path, 
     checked = checkSchema(problem, version);
     if (checked != OpenResult::Ok)
         return checked;
+    // SQLite reads through a log or index it may not write, and refuses every write: that file
+    // is as write-protected as the records themselves.
+    const std::string stuck = mode == OpenMode::ReadWrite ? unwritableCompanion(path) : "";
+    if (!stuck.empty()) {
+        problem = "the file beside it, " + stuck + ", may not be written";
+        error = ERROR_ACCESS_DENIED;
+        return exists ? OpenResult::NotWritable : OpenResult::Failed;
+    }
 
     // A file of this version is complete: opening it writes nothing, so that another program's
     // lock on writing does not keep the records from being read.
@@ -282,12 +291,16 @@ RegistryDatabase::OpenResult RegistryDatabase::openEither(const std::string& pat
     m_lastFailure = 0;
     std::error_code ec;
     const bool existed = path != ":memory:" && std::filesystem::exists(path, ec);
+    // Companions an earlier run left write-protected would let SQLite read but never write.
+    if (path != ":memory:")
+        mendCompanions(path);
     OpenResult result = tryOpen(path, OpenMode::ReadWrite, problem, error);
-    // Records that were there can be read on a full disk; at the first start there are none.
+    // Records that were there can be read on a full disk (or one that fails to grow the
+    // shared-memory file); at the first start there are none.
     const bool noRoom = result == OpenResult::Failed && isNoRoom(m_lastFailure) && existed;
     if (result != OpenResult::NotWritable && !noRoom)
         return result;
-    std::string why = noRoom ? "the disk is full" : problem;
+    std::string why = noRoom ? causeOfFailure() : problem;
     close();
     result = tryOpen(path, OpenMode::ReadOnly, problem, error);
     // Without room for the shared-memory file, the log is read into memory instead.
@@ -302,6 +315,8 @@ RegistryDatabase::OpenResult RegistryDatabase::openEither(const std::string& pat
     }
     if (result == OpenResult::Ok) {
         m_readOnly = true;
+        // What SQLite made beside the file took its mode; a later run must be able to write it.
+        allowWritingOwnCompanions(path);
         noticeReadOnly(path, why);
     }
     return result;
@@ -342,8 +357,8 @@ int RegistryDatabase::waitForLock(void* self, int count)
 void RegistryDatabase::noticeReadOnly(const std::string& path, const std::string& reason)
 {
     noticeNotSaved(path, "The records file " + path + " can be read but not written (" + reason +
-                             "). The game goes on with the records it holds; nothing is saved "
-                             "in this run.");
+                             "). The game goes on with the records it holds; " +
+                             unsavedFromNow(path) + ".");
 }
 
 void RegistryDatabase::noticeNotSaved(const std::string& path, const std::string& text)
@@ -359,8 +374,8 @@ void RegistryDatabase::noticeNotSaved(const std::string& path, const std::string
 void RegistryDatabase::noticeCannotOpen(const std::string& path, const std::string& reason)
 {
     noticeNotSaved(path, "The records file " + path + " cannot be opened (" + reason +
-                             "). The game goes on without the records; nothing is saved in this "
-                             "run, and the file is left as it is.");
+                             "). The game goes on without the records; " + unsavedFromNow(path) +
+                             ", and the file is left as it is.");
 }
 
 namespace {
@@ -412,8 +427,8 @@ bool RegistryDatabase::moveAside(const std::string& path, OpenResult why, const 
         fs::remove(path + "-shm", ignored);
     } else {
         outcome = "It could not be moved (" + ec.message() +
-                  ") and is left as it is; the game goes on without the records, and nothing is "
-                  "saved in this run.";
+                  ") and is left as it is; the game goes on without the records, and " +
+                  unsavedFromNow(path) + ".";
         m_notSavedNotice = path; // said here: no second notice for the same file
     }
     std::string what = why == OpenResult::Newer     ? "was made by a newer version of the game"

@@ -46,6 +46,11 @@ void RegistryFaults::failNthSync(unsigned n)
     registry::failNthSync(n);
 }
 
+void RegistryFaults::failWritesFrom(unsigned n)
+{
+    registry::failWritesFrom(n);
+}
+
 void RegistryFaults::lockWait(int millis)
 {
     withDatabase([&](RegistryDatabase& db) { db.lockWait(millis); });
@@ -58,6 +63,7 @@ void RegistryFaults::clearFaults()
     limitDiskRoom(-1);
     failNthRead(0);
     failNthSync(0);
+    failWritesFrom(0);
     lockWait(RegistryDatabase::kLockWaitMillis);
 }
 

@@ -26,6 +26,10 @@ class RegistryFaults
     // The n-th sync to disk of the database's files and every later one fail (the data stays
     // written, as after a failed fdatasync) until disarmed with 0. Applies as limitDiskRoom does.
     static void failNthSync(unsigned n);
+    // The n-th write to the database's files (1-based, counted from now; growing the
+    // shared-memory file counts as one) and every later one fail with an I/O error, as on a disk
+    // that fails, until disarmed with 0. Applies as limitDiskRoom does.
+    static void failWritesFrom(unsigned n);
     // How long a call waits for another program's lock on the file before it goes on without
     // it (by default about one step of the game). Waits pass on the program's clock.
     static void lockWait(int millis);
