@@ -243,6 +243,32 @@ TEST_F(DamagedData, DataAtFaultShowsThePageAndABoxNamingTheFault)
     }
 }
 
+TEST_F(DamagedData, AConfigurationWithoutAUsableGraphicsSetIsDataAtFault)
+{
+    // The configuration's bytes, and how the box and the error output name the fault.
+    struct Case
+    {
+        std::string bytes;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"", "/240x320: no settings"},
+        {"menu=large\r\n", "/240x320: no graphics setting"},
+        {"graphics=vga\r\nmenu=large\r\n", "/240x320: graphics set \"vga\" is not in the data"},
+        {"graphics=\r\n", "/240x320: graphics set \"\" is not in the data"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        damage("240x320", &c.bytes);
+        const std::string name = "config" + std::to_string(run++);
+        EXPECT_EQ(play(name, kWatchThePage), 3) << c.named << "\n" << log;
+        EXPECT_TRUE(logHas("pallasterhorn: damaged: " + c.named + "\n")) << log;
+        EXPECT_TRUE(logHas("Error!: The game data cannot be used!\n" + c.named + "\n")) << log;
+        EXPECT_FALSE(logHas("unhadled exception")) << log;
+        expectThePage(name, folder.path());
+    }
+}
+
 TEST_F(DamagedData, ADamagedImageIsNamedAsTheEntryReadAndAsDamaged)
 {
     const std::string notAPicture = "not a picture";
