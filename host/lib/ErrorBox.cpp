@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include "platform/printable.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 
@@ -29,7 +30,7 @@ std::u16string exceptionDescription(const qev::lang::DExceptionBase& e)
 {
     std::u16string text = qev::lang::getExceptionName(e.code);
     text += u"\r\n";
-    text += e.text();
+    text += platform::printable(e.text());
     return text;
 }
 
@@ -38,9 +39,8 @@ void reportToStderr(const qev::lang::DExceptionBase& e)
     std::string text;
     platform::utf16ToUtf8(qev::lang::getExceptionName(e.code), text);
     text += ": ";
-    const std::u16string message(e.text());
     std::string utf8;
-    platform::utf16ToUtf8(message.c_str(), utf8);
+    platform::utf16ToUtf8(platform::printable(e.text()), utf8);
     std::fprintf(stderr, "pallasterhorn: %s%s\n", text.c_str(), utf8.c_str());
 }
 

@@ -309,6 +309,21 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
     return DWORD(size & 0xFFFFFFFFu);
 }
 
+DWORD GetFileAttributesW(LPCWSTR name)
+{
+    std::string path;
+    if (DWORD error = platform::PathMapping::toPosix(name, path)) {
+        SetLastError(error);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        SetLastError(errorFromErrno(errno, path));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
 BOOL DeleteFileW(LPCWSTR name)
 {
     std::string path;

@@ -121,9 +121,32 @@ TEST_F(ResourceLookup, APlainPathFileThatEndsWithoutCarriageReturnKeepsWhatWasRe
 
 TEST_F(ResourceLookup, AConfigurationWithoutGraphicsKeyUsesTheKeyAsSetName)
 {
-    openArchive({{"240x320", "menu=large\r\n"}});
+    openArchive({{"240x320", "menu=large\r\n"}, {"graphics/graphics/menu/back.jpg", "picture"}});
     ASSERT_TRUE(GameLib::loadScreenConfig());
     EXPECT_TRUE(gamelib::graphicsSet->equals(u"graphics"));
+}
+
+TEST_F(ResourceLookup, AConfigurationIsUsableOnlyWhereTheDataHasPicturesForIt)
+{
+    // The set's pictures under the large screens' prefix, in the common set, or as plain files
+    // of the program folder: usable.
+    for (const char* entry : {"ppc/graphics/big/menu/back.jpg", "graphics/common/menu/back.jpg"}) {
+        openArchive({{"240x320", "graphics=big\r\n"}, {entry, "picture"}});
+        EXPECT_TRUE(GameLib::loadScreenConfig()) << entry;
+    }
+    openArchive({{"240x320", "graphics=big\r\n"}, {"graphics/bigger/menu/back.jpg", "picture"}});
+    DStringPtr fault;
+    EXPECT_FALSE(GameLib::loadScreenConfig(&fault));
+    ASSERT_TRUE(fault);
+    EXPECT_TRUE(fault->equals(u"/240x320: graphics set \"big\" is not in the data"));
+    writeFile("graphics/big/menu/back.jpg", "picture");
+    EXPECT_TRUE(GameLib::loadScreenConfig());
+
+    // Nothing set at all, whatever the data holds.
+    openArchive({{"240x320", "no setting\r\n"}, {"graphics/graphics/menu/back.jpg", "picture"}});
+    EXPECT_FALSE(GameLib::loadScreenConfig(&fault));
+    ASSERT_TRUE(fault);
+    EXPECT_TRUE(fault->equals(u"/240x320: no settings"));
 }
 
 TEST_F(ResourceLookup, AResolutionWithoutConfigurationIsUnsupported)

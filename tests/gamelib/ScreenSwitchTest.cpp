@@ -99,7 +99,7 @@ TEST_F(ScreenSwitch, ShowingTheCanvasRestartsTheFrameTimer)
 
 TEST_F(ScreenSwitch, ASizeChangeTakesTheScreenAgainAndChecksTheConfiguration)
 {
-    openArchive({{"240x320", "graphics=big\r\n"}});
+    openArchive({{"240x320", "graphics=big\r\n"}, {"graphics/big/menu/back.jpg", "picture"}});
     gamelib::screenCanvas->keyPressed('5');
     gamelib::screenCanvas->pointerPressed(3, 4);
     gamelib::keySoftLeft = 1;

@@ -161,6 +161,7 @@ class StartUp : public shelltest::ShellDisplayTest
                       const std::string& snames = "en;de")
     {
         openArchive({{"240x320", "graphics=big\r\nmenu=large\r\n"},
+                     {"graphics/big/menu/back.jpg", shelltest::png(24, 32, 0x00FF00)},
                      {"graphics/logo.png", shelltest::png(100, 60, 0x0000FF)},
                      {"txt/lang.txt", utf({"LANGS=" + langs, "SNAMES=" + snames})},
                      {"txt/res_en.txt", utf({"start=Start", "exit=Exit"})},
@@ -248,6 +249,7 @@ TEST_F(StartUp, ASingleLanguageIsTakenWithoutAsking)
 TEST_F(StartUp, MissingKeyAndTextFilesAreNoError)
 {
     openArchive({{"240x320", "graphics=big\r\n"},
+                 {"graphics/big/menu/back.jpg", shelltest::png(24, 32, 0x00FF00)},
                  {"graphics/logo.png", shelltest::png(10, 10, 0x0000FF)},
                  {"txt/lang.txt", utf({"LANGS=English", "SNAMES=en"})}});
     startDisplay(240, 320);

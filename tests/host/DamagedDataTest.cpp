@@ -246,6 +246,63 @@ TEST_F(DamagedData, DataAtFaultShowsThePageAndABoxNamingTheFault)
     }
 }
 
+TEST_F(DamagedData, AConfigurationWithoutAUsableGraphicsSetIsDataAtFault)
+{
+    // The configuration's bytes, and how the box and the error output name the fault.
+    struct Case
+    {
+        std::string bytes;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"", "/240x320: no settings"},
+        {"menu=large\r\n", "/240x320: no graphics setting"},
+        {"graphics=vga\r\nmenu=large\r\n", "/240x320: graphics set \"vga\" is not in the data"},
+        {"graphics=\r\n", "/240x320: graphics set \"\" is not in the data"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        damage("240x320", &c.bytes);
+        const std::string name = "config" + std::to_string(run++);
+        EXPECT_EQ(play(name, kWatchThePage), 3) << c.named << "\n" << log;
+        EXPECT_TRUE(logHas("pallasterhorn: damaged: " + c.named + "\n")) << log;
+        EXPECT_TRUE(logHas("Error!: The game data cannot be used!\n" + c.named + "\n")) << log;
+        EXPECT_FALSE(logHas("unhadled exception")) << log;
+        expectThePage(name, folder.path());
+    }
+}
+
+TEST_F(DamagedData, ControlCharactersFromTheDataAreEscapedInEveryMessage)
+{
+    // A configuration value (8-bit text: the byte 0x9B is the character U+009B): the damaged
+    // line and the box.
+    const std::string config = "graphics=q\x1b[31mv\ng\x07"
+                               "a\x7f\x9b\r\n";
+    damage("240x320", &config);
+    EXPECT_EQ(play("config", kWatchThePage), 3) << log;
+    const std::string set = "graphics set \"q\\x1b[31mv\\ng\\x07a\\x7f\\u009b\"";
+    EXPECT_TRUE(logHas("pallasterhorn: damaged: /240x320: " + set + " is not in the data\n"))
+        << log;
+    EXPECT_TRUE(logHas("Error!: The game data cannot be used!\n/240x320: " + set)) << log;
+    EXPECT_EQ(log.find_first_of("\x1b\x07\x7f"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\xc2\x9b"), std::string::npos) << log;
+
+    // A piece name of an animation list: the not-found line, and the exception's message on the
+    // error output and in the box.
+    std::string list = entryOf("tesk/anim.txt");
+    const size_t at = list.find("bigger=");
+    ASSERT_NE(at, std::string::npos);
+    list.insert(at + 7, "\x1b]2 title\x07\n\x1b[2K");
+    damage("tesk/anim.txt", &list);
+    EXPECT_EQ(play("tesk", kToMainMenu + "201 press 13\n320 dump back\n321 end\n"), 5) << log;
+    const std::string piece = "\\x1b]2 title\\x07\\n\\x1b[2K";
+    EXPECT_TRUE(logHas("pallasterhorn: not found: atlas piece " + piece)) << log;
+    const std::string message = "bigger of /tesk/anim.txt: no piece " + piece;
+    EXPECT_TRUE(logHas("pallasterhorn: IOException: " + message)) << log;
+    EXPECT_TRUE(logHas("Error!: The screen cannot start!\nIOException\r\n" + message)) << log;
+    EXPECT_EQ(log.find_first_of("\x1b\x07"), std::string::npos) << log;
+}
+
 TEST_F(DamagedData, ADamagedImageIsNamedAsTheEntryReadAndAsDamaged)
 {
     const std::string notAPicture = "not a picture";

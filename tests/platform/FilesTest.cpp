@@ -375,3 +375,13 @@ TEST_F(Files, DeleteFileRemovesFilesOnly)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(folder.read("dir/keep.txt"), "y");
 }
+
+TEST_F(Files, AttributesTellFoldersFromFilesAndMissingNames)
+{
+    folder.write("dir/keep.txt", "y");
+    EXPECT_EQ(GetFileAttributesW(platformName("dir").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesW(platformName("dir/keep.txt").c_str()),
+              DWORD(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesW(platformName("none").c_str()), DWORD(INVALID_FILE_ATTRIBUTES));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}

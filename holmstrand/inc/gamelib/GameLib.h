@@ -79,8 +79,9 @@ class GameLib : public qev::microedition::midlet::DMIDlet
     static qev::microedition::lcdui::DImagePtr createImage(qev::lang::DStringPtr name);
     // Reads the configuration of the current resolution: true when it was read. Otherwise, when
     // `fault` is given, it receives what the game data did wrong (an entry that is there but
-    // cannot be read, an archive without this game's data), or null when the data simply has no
-    // configuration for this resolution.
+    // cannot be read, a configuration in the archive that sets nothing or leads to a graphics set
+    // the archive lacks, an archive without this game's data), or null when the data simply has
+    // no configuration for this resolution.
     static bool loadScreenConfig(qev::lang::DStringPtr* fault = nullptr);
     static void loadFolderAliases(qev::lang::DStringPtr set, qev::lang::DStringArrayPtr folders);
     // Composes gallery picture n (1-based) from the picture list; errors leave it unfinished.

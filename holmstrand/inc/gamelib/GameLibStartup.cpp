@@ -15,6 +15,10 @@
 #include "lang/DSystem.h"
 #include "microedition/lcdui/DDisplay.h"
 #include "microedition/lcdui/DFont.h"
+#include "platform/printable.h"
+
+#include <string>
+#include <string_view>
 
 namespace gamelib {
 
@@ -95,10 +99,10 @@ void GameLib::refuseScreen(const DStringPtr& dataFault)
     screenCanvas->flushGraphics();
     // Whatever ends the run from here, it did not start.
     notifyStartFailed();
-    if (dataFault) {
-        const DStringPtr text = u"The game data cannot be used!\n" + dataFault;
-        host::showError(std::u16string(text->chars(), static_cast<size_t>(text->length())));
-    }
+    if (dataFault)
+        host::showError(u"The game data cannot be used!\n" +
+                        platform::printable(std::u16string_view(
+                            dataFault->chars(), static_cast<size_t>(dataFault->length()))));
     // The page stays while the loop runs on (the window keeps answering), and the frame loop
     // ends the run once it has been shown long enough.
     unsupportedEndTime = DSystem::currentTimeMillis() + kUnsupportedMessageMillis;

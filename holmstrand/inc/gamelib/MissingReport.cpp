@@ -2,9 +2,13 @@
 
 #include "gamelib/GameLib.h"
 
+#include "platform/printable.h"
+#include "platform/text.h"
+
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace gamelib {
@@ -29,25 +33,16 @@ std::u16string keyOf(const qev::lang::DStringPtr& name)
                 : std::u16string();
 }
 
-// Names and keys are plain text; anything outside ASCII is written as UTF-8 of its code unit.
-std::string utf8(const qev::lang::DStringPtr& text)
+// Names, keys and messages come from the data: they are printed escaped, so that no byte of it
+// reaches the terminal as a control.
+std::string printableUtf8(const qev::lang::DStringPtr& text)
 {
-    std::string out;
     if (!text)
         return "null";
-    for (int32_t i = 0; i < text->length(); ++i) {
-        const char16_t c = text->charAt(i);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    std::string out;
+    platform::utf16ToUtf8(platform::printable(std::u16string_view(
+                              text->chars(), static_cast<size_t>(text->length()))),
+                          out);
     return out;
 }
 
@@ -75,23 +70,34 @@ void reportMissing(Missing kind, const qev::lang::DStringPtr& name)
         return;
     std::string where;
     if (kind == Missing::Image)
-        where = " (graphics set " + utf8(graphicsSet) + ")";
-    std::fprintf(stderr, "pallasterhorn: not found: %s %s%s\n", kindName(kind), utf8(name).c_str(),
-                 where.c_str());
+        where = " (graphics set " + printableUtf8(graphicsSet) + ")";
+    std::fprintf(stderr, "pallasterhorn: not found: %s %s%s\n", kindName(kind),
+                 printableUtf8(name).c_str(), where.c_str());
     std::fflush(stderr);
 }
 
-void reportDamaged(const qev::lang::DStringPtr& name, const std::string& what)
+namespace {
+
+// `what` is escaped already.
+void printDamaged(const qev::lang::DStringPtr& name, const std::string& what)
 {
     if (!damaged().insert(keyOf(name)).second)
         return;
-    std::fprintf(stderr, "pallasterhorn: damaged: %s: %s\n", utf8(name).c_str(), what.c_str());
+    std::fprintf(stderr, "pallasterhorn: damaged: %s: %s\n", printableUtf8(name).c_str(),
+                 what.c_str());
     std::fflush(stderr);
+}
+
+} // namespace
+
+void reportDamaged(const qev::lang::DStringPtr& name, const std::string& what)
+{
+    printDamaged(name, platform::printable(what));
 }
 
 void reportDamaged(const qev::lang::DStringPtr& name, const qev::lang::DStringPtr& what)
 {
-    reportDamaged(name, utf8(what));
+    printDamaged(name, printableUtf8(what));
 }
 
 void resetMissingReports()

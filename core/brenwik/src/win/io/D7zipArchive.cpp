@@ -267,6 +267,19 @@ bool D7zipArchive::holds(const DStringPtr& name) const
     return m_open && name && storedName(*name, wanted) && m_index.find(wanted) != nullptr;
 }
 
+bool D7zipArchive::holdsUnder(const DStringPtr& folder) const
+{
+    std::string prefix;
+    if (!m_open || !folder || !storedName(*folder, prefix))
+        return false;
+    prefix += '/';
+    for (const std::string& name : m_index.names()) {
+        if (name.starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
 char* D7zipArchive::extract(const DStringPtr& name, int64_t& size)
 {
     // The entry's name goes into the message, so that whoever sees the failure knows what the

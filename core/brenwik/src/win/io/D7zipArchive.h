@@ -28,6 +28,8 @@ class D7zipArchive
     char* extract(const qev::lang::DStringPtr& name, int64_t& size);
     // Whether the entry list names the entry (whether or not its bytes can be decoded).
     bool holds(const qev::lang::DStringPtr& name) const;
+    // Whether the entry list names an entry inside the folder.
+    bool holdsUnder(const qev::lang::DStringPtr& folder) const;
     const D7zipIndex& index() const { return m_index; }
 
     // The stored form of a requested name: "\" becomes "/", one leading "/" is dropped, and the

@@ -35,6 +35,11 @@ bool D7zipInputStream::holds(DStringPtr name)
     return detail::D7zipArchive::instance().holds(name);
 }
 
+bool D7zipInputStream::holdsUnder(DStringPtr folder)
+{
+    return detail::D7zipArchive::instance().holdsUnder(folder);
+}
+
 D7zipInputStreamPtr D7zipInputStream::open(DStringPtr name)
 {
     if (!name)

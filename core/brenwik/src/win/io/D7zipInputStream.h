@@ -31,6 +31,9 @@ class D7zipInputStream : public DInputStream
     // Whether the open archive lists the named entry, readable or not: an entry that is listed
     // yet fails to open is damaged, not missing.
     static bool holds(qev::lang::DStringPtr name);
+    // Whether the open archive lists an entry inside the folder ("/graphics/qvga" holds
+    // "/graphics/qvga/menu/back.jpg").
+    static bool holdsUnder(qev::lang::DStringPtr folder);
     // Releases the archive; streams already opened keep their bytes.
     static void closeArchive();
     static bool isArchiveOpen();
