@@ -136,6 +136,7 @@ TEST_F(MissingReport, ASoundThatIsThereButDoesNotDecodeIsNamedAsDamagedNotAsMiss
     // No sound format starts with a run of one byte.
     const std::string garbage(3000, '\x5A');
     openArchive({{"240x320", "graphics=big\r\n"},
+                 {"graphics/big/menu/back.jpg", "picture"},
                  {"snd/bad.mod", garbage},
                  {"snd/bad.wav", std::string(halfWav.begin(), halfWav.end())},
                  {"snd/both.wav", std::string(halfWav.begin(), halfWav.end())},
