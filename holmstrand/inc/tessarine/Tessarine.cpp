@@ -295,6 +295,8 @@ bool Tessarine::loadLevelOrGiveUp(int32_t n)
             throw;
         // No level to play: the game goes back to the main menu, with a box that names the
         // file, rather than play on without bricks or count a level it never showed as cleared.
+        // The menu answers the menu keys, not the player's game keys.
+        useKeyMap(0);
         gamelib::giveUpScreen(this, e);
         return false;
     }
