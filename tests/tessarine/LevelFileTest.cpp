@@ -120,7 +120,7 @@ TEST_F(LevelFileTest, RowsMayRunOnPastTheirCellsAndTheFileMayEndWithoutItsLastLf
 {
     // Only a row's first 11 bytes are cells; what follows the last row is not read; a level of
     // bricks that need not be cleared is a level (cleared at once).
-    std::string longRows = levelFile({"", "fffffffffffgg", "...........abc"}) + "garbage";
+    const std::string longRows = levelFile({"", "fffffffffffgg", "...........abc"}) + "garbage";
     const std::string noLastLf = levelFile({"", "g"}).substr(0, 21 * 13 - 1);
     startGame({{1, longRows}, {2, noLastLf}, {3, levelFile({"", "cce", ".e"})}});
     bricks().loadLevel(1);
