@@ -1,7 +1,8 @@
-// Any bytes as a brick-breaker level file, loaded into the grid of a 240 x 320 screen. Loading
-// raises nothing; every cell holds what its byte says (21 lines of bytes up to a CR, the byte
-// after it dropped; short, empty and missing lines give empty cells), the hit points needed to
-// clear are those of the bricks that count, and only those carry a bonus (1 to 12).
+// Any bytes as a brick-breaker level file, loaded into the grid of a 240 x 320 screen. Bytes that
+// give no level (fewer than 21 rows, each of at least 11 cells ended by CR LF, or not one brick)
+// raise IOException and leave the grid as it was; otherwise nothing is raised, every cell holds
+// what its byte says, the hit points needed to clear are those of the bricks that count, and
+// only those carry a bonus (1 to 12).
 #include "ProgramFolder.h"
 
 #include "tessarine/Brick.h"
@@ -18,6 +19,7 @@
 #include "util/DRandom.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,21 +88,53 @@ void prepareOnce()
     tessarine::brickList = new PlainBrickList(3);
 }
 
-// The 21 lines as the file format gives them: bytes up to a CR, the next byte dropped; the end
-// of the file ends a line, and every line after the end is empty.
-std::vector<std::string> linesOf(const uint8_t* data, size_t size)
+bool isBrick(uint8_t byte)
 {
-    std::vector<std::string> lines;
+    int32_t type = 0;
+    int32_t hits = 0;
+    tessarine::BrickList::cellOf(byte, type, hits);
+    return type != 0;
+}
+
+// The 21 rows as the file format gives them, or none when the bytes give no level: each row is
+// the bytes before a CR, at least 11 of them, and an LF follows the CR (the last row's may be
+// missing at the end of the file); one cell at least holds a brick.
+std::optional<std::vector<std::string>> rowsOf(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> rows;
+    bool brick = false;
     size_t i = 0;
-    while (lines.size() < kRows) {
-        std::string line;
+    while (rows.size() < kRows) {
+        const size_t start = i;
         while (i < size && data[i] != 13)
-            line.push_back(static_cast<char>(data[i++]));
-        if (i < size)
-            i += 2; // the CR and the byte after it
-        lines.push_back(line);
+            ++i;
+        if (i == size || i - start < kColumns)
+            return std::nullopt;
+        rows.emplace_back(data + start, data + start + kColumns);
+        for (const char cell : rows.back())
+            brick = brick || isBrick(static_cast<uint8_t>(cell));
+        ++i;
+        if (i < size && data[i] == 10)
+            ++i;
+        else if (i < size || rows.size() < kRows)
+            return std::nullopt;
     }
-    return lines;
+    if (!brick)
+        return std::nullopt;
+    return rows;
+}
+
+// Every cell's type and hit points, and the points to clear.
+std::vector<int32_t> gridState(tessarine::BrickList& list)
+{
+    std::vector<int32_t> state{list.remaining, list.levelNumber};
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t c = 0; c < kColumns; ++c) {
+            const tessarine::Brick* b = list.brickAt(r, c);
+            state.push_back(b->type);
+            state.push_back(b->hits);
+        }
+    return state;
 }
 
 } // namespace
@@ -116,23 +150,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              std::to_string(level) + ".txt";
     fuzzsupport::writeFile(name, data, size);
     tessarine::BrickList& list = *tessarine::brickList;
+    const std::optional<std::vector<std::string>> rows = rowsOf(data, size);
+    const std::vector<int32_t> before = gridState(list);
     try {
         list.loadLevel(level);
     } catch (DExceptionBase* e) {
-        fuzzsupport::expectOnly(e, {});
-        std::abort();
+        // Only a file that gives no level is refused, and the grid does not see it.
+        if (rows || (e->code & ExceptionCode::IOException) != ExceptionCode::IOException)
+            std::abort();
+        delete e;
+        if (gridState(list) != before)
+            std::abort();
+        return 0;
     }
-    const std::vector<std::string> lines = linesOf(data, size);
+    if (!rows)
+        std::abort();
     int32_t toClear = 0;
     for (int32_t r = 0; r < kRows; ++r) {
         for (int32_t c = 0; c < kColumns; ++c) {
-            const std::string& line = lines[static_cast<size_t>(r)];
-            // Each cell holds the kind of its byte; a short line leaves the rest empty.
+            // Each cell holds the kind of its byte.
             int32_t type = 0;
             int32_t hits = 0;
-            if (c < static_cast<int32_t>(line.size()))
-                tessarine::BrickList::cellOf(static_cast<uint8_t>(line[static_cast<size_t>(c)]),
-                                             type, hits);
+            tessarine::BrickList::cellOf(
+                static_cast<uint8_t>((*rows)[static_cast<size_t>(r)][static_cast<size_t>(c)]), type,
+                hits);
             const tessarine::Brick* b = list.brickAt(r, c);
             if (!b || b->type != type || b->hits != hits)
                 std::abort();

@@ -29,7 +29,8 @@ TEST_F(BrickHitTest, EveryBrickTypeAgainstEveryBallSize)
     const int left[9][6] = {
         {1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {}, {}, {1, 1, 1, 1, 0, 0}, {}, {}, {},
         {4, 3, 2, 2, 0, 0}};
-    startGame({{1, levelFile({"...........", "..........."})}});
+    // The level's one brick stands far from the cell under test, out of any explosion's reach.
+    startGame({{1, levelFile({"f"})}});
     for (int l = 0; l < 9; ++l) {
         for (int size = 0; size < 6; ++size) {
             bricks().loadLevel(1);

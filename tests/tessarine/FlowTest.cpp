@@ -7,14 +7,19 @@
 #include "gallery/Gallery.h"
 #include "gamelib/GameMenu.h"
 #include "gamelib/GameStatics.h"
+#include "gamelib/MainMenu.h"
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/SoundBank.h"
 #include "tessarine/Enemy.h"
 
+#include "platform/testing/HeadlessBackend.h"
+#include "platform/window/WindowSystem.h"
 #include "util/DRandom.h"
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace tessarine;
 using tessatest::levelFile;
@@ -320,48 +325,47 @@ TEST_F(FlowTest, TheHiddenLevelSelectTakesOnlyLevelsThatExist)
     step();
     ASSERT_EQ(STATE_GET_READY, gameState);
     EXPECT_TRUE((*game().enemies)[0]->active) << "a monster comes in the jump's step";
-    game().resetActors();
-    // A level that exists by number but has no file keeps the grid and is ignored.
-    steps(61);
-    jump(0, 7);
-    step();
-    EXPECT_EQ(7, game().level);
-    EXPECT_EQ(STATE_GET_READY, gameState) << "not taken for a cleared level";
-    steps(61);
-    EXPECT_EQ(STATE_PLAYING, gameState);
 }
 
-// A jump to a level without a file plays on with the bricks in play, and they stay in sight:
-// the picture, the walls and the bricks are drawn as before the jump.
-TEST_F(FlowTest, AFailedLevelJumpKeepsTheBricksInPlayInSight)
+// The message boxes shown so far.
+const std::vector<platform::MessageBoxRecord>& boxes()
 {
-    startGame({{1, kOneBrick}});
+    return dynamic_cast<platform::HeadlessBackend&>(platform::WindowSystem::backend())
+        .messageBoxes();
+}
+
+// A level the data cannot give, whether jumped to or next after a cleared one, ends the game for
+// the main menu with a box that names its file, and is not stored as opened.
+TEST_F(FlowTest, ALevelTheDataCannotGiveEndsTheGameAndIsNotOpened)
+{
+    gallery::Gallery::forgetMask();
+    startGame({{1, kOneBrick}, {2, levelFile({})}});
     startPlaying();
-    step();
-    const int x = cellX(5);
-    const int y = cellY(5);
-    ASSERT_TRUE(pixelIs(x, y, tessatest::kPlain6));
-    const uint16_t above = windowPixel(x, y - 2 * bricks().cellHeight);
-    const auto* picture = bricks().picture.get();
     (*gamelib::levelJumpSequence)[3] = 0;
     (*gamelib::levelJumpSequence)[4] = 7;
     gamelib::levelJumpNumber = 7;
     gamelib::levelJumpFlag = 1;
     step();
-    ASSERT_EQ(STATE_GET_READY, gameState);
-    EXPECT_EQ(1, bricks().levelNumber);
-    EXPECT_EQ(1, bricks().remaining);
-    EXPECT_EQ(picture, bricks().picture.get()) << "the wait shows the level's own picture";
-    steps(62);
-    ASSERT_EQ(STATE_PLAYING, gameState);
-    EXPECT_TRUE(pixelIs(x, y, tessatest::kPlain6)) << "the brick is in sight";
-    EXPECT_EQ(above, windowPixel(x, y - 2 * bricks().cellHeight)) << "on the same picture";
-    // Clearing that brick clears the level.
-    Ball& b = ball(0);
-    b.setKind(1);
-    brick(5, 5).hit(&b);
-    step();
-    EXPECT_EQ(STATE_LEVEL_CLEARED, gameState);
+    EXPECT_TRUE(current<gamelib::MainMenu>()) << "back on the main menu";
+    ASSERT_EQ(1u, boxes().size());
+    EXPECT_EQ(0u, boxes()[0].text.find("The screen cannot start!\nIOException\r\n"))
+        << boxes()[0].text;
+    EXPECT_NE(std::string::npos, boxes()[0].text.find("/data/tesk/data/round07.txt"));
+    EXPECT_EQ(-1, gamelib::GameMenu::loadOption(u"tessarineopenlevel", -1));
+    steps(10);
+
+    // Level 1 cleared unlocks its picture; level 2 has no bricks and is not opened.
+    restartGame();
+    startPlaying();
+    clearLevel();
+    pressAnyKeyAfterWait();
+    EXPECT_TRUE(current<gamelib::MainMenu>());
+    ASSERT_EQ(2u, boxes().size());
+    EXPECT_EQ("The screen cannot start!\nIOException\r\n/data/tesk/data/round02.txt: no bricks",
+              boxes()[1].text);
+    EXPECT_TRUE(gallery::Gallery::isUnlocked(0));
+    EXPECT_EQ(-1, gamelib::GameMenu::loadOption(u"tessarineopenlevel", -1));
+    steps(10);
 }
 
 } // namespace

@@ -1,11 +1,19 @@
-// Level files into the grid: cell letters, hit points to clear, bonuses, damaged files, the
-// grid geometry, the pictures of the levels, and the stored highest level.
+// Level files into the grid: cell letters, hit points to clear, bonuses, files that give no level,
+// the grid geometry, the pictures of the levels, and the stored highest level.
 #include "TessarineFixture.h"
 
 #include "gallery/Gallery.h"
 #include "gamelib/GameMenu.h"
+#include "gamelib/MissingReport.h"
 
 #include "lang/DExceptionBase.h"
+
+#include "StderrCapture.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 
 using namespace tessarine;
 using tessatest::levelFile;
@@ -38,45 +46,98 @@ TEST_F(LevelFileTest, EveryLetterGivesItsTypeAndHitPoints)
     EXPECT_EQ(0, brick(0, 4).bonus);
 }
 
-TEST_F(LevelFileTest, ShortEmptyAndMissingRowsBecomeEmptyCells)
+// What loading the level raised: its code and message, and the error output meanwhile.
+struct LoadFailure
 {
-    // Row 0 short, row 1 empty, the file ends after row 2 without its line end.
-    startGame({{1, levelFile({"fff"})}, {2, "ff\r\n\r\nggggggggggg"}});
-    bricks().loadLevel(2);
-    EXPECT_EQ(6, brick(0, 0).type);
-    EXPECT_EQ(6, brick(0, 1).type);
-    EXPECT_EQ(0, brick(0, 2).type);
-    EXPECT_EQ(0, brick(1, 0).type);
-    for (int c = 0; c < 11; ++c)
-        EXPECT_EQ(7, brick(2, c).type);
-    for (int r = 3; r < 21; ++r)
-        EXPECT_EQ(0, brick(r, 5).type);
-    EXPECT_EQ(13, bricks().remaining);
+    int32_t code = 0;
+    std::string message;
+    std::string errorOutput;
+};
+
+LoadFailure loadFailure(BrickList& bricks, int level)
+{
+    LoadFailure out;
+    testsupport::StderrCapture capture;
+    try {
+        bricks.loadLevel(level);
+    } catch (qev::lang::DExceptionBase* e) {
+        out.code = e->code;
+        const std::u16string_view text = e->text();
+        out.message.assign(text.begin(), text.end());
+        delete e;
+    }
+    out.errorOutput = capture.text();
+    return out;
 }
 
-TEST_F(LevelFileTest, APlainFileBesideTheProgramEndsItsRowsAtItsEndLikeAnArchiveEntry)
+std::string roundName(int level)
 {
-    // The level is not in the archive, so the file beside the program is read; such files
-    // raise EOFException at their end where archive entries answer -1.
-    startGame({{1, levelFile({"fff"})}});
-    folder.write("data/tesk/data/round07.txt", "gg\r\n\r\nhhh");
-    bricks().loadLevel(7);
-    EXPECT_EQ(7, brick(0, 0).type);
-    EXPECT_EQ(0, brick(0, 2).type);
-    EXPECT_EQ(0, brick(1, 0).type);
-    EXPECT_EQ(8, brick(2, 2).type) << "a last row without its line end";
-    EXPECT_EQ(0, brick(2, 3).type);
-    EXPECT_EQ(0, brick(20, 0).type);
-    EXPECT_EQ(2 + 3, bricks().remaining);
+    char name[40];
+    std::snprintf(name, sizeof name, "/data/tesk/data/round%02d.txt", level);
+    return name;
+}
 
-    // Empty, and cut right after a CR.
-    folder.write("data/tesk/data/round08.txt", "");
-    bricks().loadLevel(8);
+TEST_F(LevelFileTest, AFileThatGivesNoLevelIsNamedAndTheLevelInPlayStays)
+{
+    const std::string whole = levelFile({"", "fff"});
+    std::string lfMissing = whole;
+    lfMissing[3 * 13 - 1] = 'f';
+    const std::map<int, std::pair<std::string, std::string>> damaged = {
+        {2, {"", "empty"}},
+        {3, {whole.substr(0, 5 * 13), "ends after 5 of 21 rows"}},
+        {4, {whole.substr(0, whole.size() - 3), "ends after 20 of 21 rows"}},
+        {5, {"ff\r\n" + whole.substr(13), "row 1 has 2 of 11 cells"}},
+        {6, {lfMissing, "row 3 is not ended by CR LF"}},
+        {7, {levelFile({}), "no bricks"}},
+        {8, {std::string(300, 'f'), "ends after 0 of 21 rows"}},
+    };
+    std::map<int, std::string> levels = {{1, levelFile({"", "gg"})}};
+    for (const auto& [level, file] : damaged)
+        levels[level] = file.first;
+    startGame(levels);
+    bricks().loadLevel(1);
+    gamelib::resetMissingReports(); // each name is reported once per run
+    for (const auto& [level, file] : damaged) {
+        const LoadFailure failure = loadFailure(bricks(), level);
+        EXPECT_EQ(qev::lang::ExceptionCode::IOException,
+                  failure.code & qev::lang::ExceptionCode::IOException)
+            << level;
+        EXPECT_EQ(roundName(level) + ": " + file.second, failure.message);
+        EXPECT_EQ("pallasterhorn: damaged: " + roundName(level) + ": " + file.second + "\n",
+                  failure.errorOutput);
+        // Nothing of the damaged file reached the grid: the level in play is as it was.
+        EXPECT_EQ(1, bricks().levelNumber) << level;
+        EXPECT_EQ(2, bricks().remaining) << level;
+        EXPECT_EQ(7, brick(1, 1).type) << level;
+        EXPECT_EQ(0, brick(1, 2).type) << level;
+    }
+    // A plain file beside the program (read when the archive lacks the level) is checked alike.
+    folder.write("data/tesk/data/round09.txt", "gg\r\n\r\nhhh");
+    EXPECT_EQ(roundName(9) + ": row 1 has 2 of 11 cells", loadFailure(bricks(), 9).message);
+}
+
+TEST_F(LevelFileTest, RowsMayRunOnPastTheirCellsAndTheFileMayEndWithoutItsLastLf)
+{
+    // Only a row's first 11 bytes are cells; what follows the last row is not read; a level of
+    // bricks that need not be cleared is a level (cleared at once).
+    const std::string longRows = levelFile({"", "fffffffffffgg", "...........abc"}) + "garbage";
+    const std::string noLastLf = levelFile({"", "g"}).substr(0, 21 * 13 - 1);
+    startGame({{1, longRows}, {2, noLastLf}, {3, levelFile({"", "cce", ".e"})}});
+    bricks().loadLevel(1);
+    EXPECT_EQ(6, brick(1, 10).type);
+    EXPECT_EQ(0, brick(2, 10).type);
+    EXPECT_EQ(11, bricks().remaining);
+    bricks().loadLevel(2);
+    EXPECT_EQ(1, bricks().remaining);
+    bricks().loadLevel(3);
+    EXPECT_EQ(5, brick(2, 1).type);
     EXPECT_EQ(0, bricks().remaining);
-    folder.write("data/tesk/data/round09.txt", "a\r");
-    bricks().loadLevel(9);
-    EXPECT_EQ(1, brick(0, 0).type);
-    EXPECT_EQ(2, bricks().remaining);
+    // A plain file beside the program raises EOFException at its end where an archive entry
+    // answers -1: its last row may end the file all the same.
+    folder.write("data/tesk/data/round07.txt", noLastLf);
+    bricks().loadLevel(7);
+    EXPECT_EQ(7, brick(1, 0).type);
+    EXPECT_EQ(1, bricks().remaining);
 }
 
 TEST_F(LevelFileTest, AMissingLevelFileRaisesAnIoError)

@@ -145,8 +145,12 @@ std::string animList()
 std::string levelFile(const std::vector<std::string>& rows)
 {
     std::string out;
-    for (int r = 0; r < 21; ++r)
-        out += (r < static_cast<int>(rows.size()) ? rows[r] : std::string("...........")) + "\r\n";
+    for (int r = 0; r < 21; ++r) {
+        std::string row = r < static_cast<int>(rows.size()) ? rows[r] : std::string();
+        if (row.size() < 11)
+            row.resize(11, '.');
+        out += row + "\r\n";
+    }
     return out;
 }
 

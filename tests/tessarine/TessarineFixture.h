@@ -23,7 +23,8 @@ constexpr uint32_t kBallColour = 0x10E0E0;
 constexpr uint32_t kWallColour = 0x3050A0;
 constexpr uint32_t kPaddleColour = 0x20C020;
 
-// 21 rows of 11 cells ending in CR LF; rows given are placed from the top, the rest are empty.
+// 21 rows of 11 cells ending in CR LF; rows given are placed from the top and filled up with
+// empty cells, the rest are empty.
 std::string levelFile(const std::vector<std::string>& rows);
 
 class TessarineTest : public shelltest::ShellScreens

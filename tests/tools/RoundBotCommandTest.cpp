@@ -1,5 +1,5 @@
 // roundbot as a newcomer first runs it: asking for help, mistyping an option, pointing it at the
-// wrong folder, and a short round that names nothing the game data lacks.
+// wrong folder, a round the game data lacks, and a short round that names nothing missing.
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,21 @@ TEST_F(RoundBotCommand, AFolderWithoutGameDataIsNamed)
     EXPECT_EQ(err, "roundbot: no game.dat in " + folder.path() +
                        " (the build makes one beside the game)\n");
     EXPECT_EQ(out, "");
+}
+
+TEST_F(RoundBotCommand, ARoundTheDataLacksEndsTheRunNamingIt)
+{
+    const std::string data = folder.path() + "/data";
+    const std::string command = "mkdir -p '" + data + "' && cp '" + PH_GAME_DATA_FOLDER +
+                                "/game.dat' '" + data + "/' && 7z d -bso0 -bsp0 '" + data +
+                                "/game.dat' data/tesk/data/round02.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(run("--seconds 1 '" + data + "' 2 1"), 1) << err;
+    EXPECT_NE(out.find("| 2 | not loaded |"), std::string::npos) << out;
+    EXPECT_EQ(out.find("| 1 |"), std::string::npos) << "played on after the game ended\n" << out;
+    EXPECT_NE(err.find("not found: resource /data/tesk/data/round02.txt"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("failed with exception"), std::string::npos) << err;
 }
 
 TEST_F(RoundBotCommand, AShortRoundNamesNothingMissing)

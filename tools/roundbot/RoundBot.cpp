@@ -74,6 +74,10 @@ RoundResult RoundBot::play(int32_t round, int64_t capMillis)
     openLevel = round;
     gameInProgress = 0;
     m_game.chooseMenuItem(Tessarine::ITEM_CONTINUE);
+    if (!brickList) {
+        m_result.loaded = false;
+        return m_result;
+    }
     m_game.takeTouches();
     int32_t lives = m_game.lives;
     int64_t elapsed = 0;

@@ -16,6 +16,8 @@ namespace roundbot {
 struct RoundResult
 {
     int32_t round = 0;
+    // False when the game could not load the round: it has then ended for the main menu.
+    bool loaded = true;
     bool cleared = false;
     // Game time from the round's start to its clearing, or to the cap.
     int64_t millis = 0;

@@ -152,6 +152,12 @@ int playRounds(toolsupport::ToolSession& session, const Options& o)
     for (int round : o.rounds) {
         roundbot::RoundBot bot(*game, o.seed * 7919u + static_cast<uint32_t>(round));
         const roundbot::RoundResult r = bot.play(round, o.capMillis);
+        if (!r.loaded) {
+            // The game named the file and has ended: no round after it can be played.
+            std::printf("| %d | not loaded | | | | |\n", r.round);
+            status = 1;
+            break;
+        }
         std::printf("| %d | %s | %s | %d | %d | %.1f s |\n", r.round, r.cleared ? "yes" : "no",
                     minutes(r.millis).c_str(), r.hitPointsLeft, r.livesLost,
                     static_cast<double>(r.longestIdleMillis) / 1000.0);

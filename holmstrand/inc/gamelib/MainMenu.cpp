@@ -4,12 +4,11 @@
 #include "gamelib/GameMenu.h"
 #include "gamelib/GameStatics.h"
 #include "gamelib/ScreenCanvas.h"
+#include "gamelib/ScreenRefusal.h"
 #include "gamelib/SpriteAtlas.h"
 #include "gamelib/TextTable.h"
 
 #include "gallery/Gallery.h"
-
-#include "ErrorBox.h"
 
 #include <cstdlib>
 #include <string>
@@ -298,21 +297,8 @@ void MainMenu::launch()
     } catch (DExceptionBase* e) {
         if (!e->isException())
             throw;
-        refuseScreen(next, e);
+        giveUpScreen(next, e);
     }
-}
-
-void MainMenu::refuseScreen(const GameInterfacePtr& screen, DExceptionBase* e)
-{
-    // A screen whose start failed (its data missing or damaged) stands half made and would
-    // ignore every key: the player is told what failed and gets a fresh main menu instead.
-    const std::u16string text = u"The screen cannot start!\n" + host::exceptionDescription(*e);
-    host::reportToStderr(*e);
-    delete e;
-    tolerant([&] { screen->stop(); });
-    currentScreen = nullptr;
-    host::showError(text);
-    GameLib::showMainMenu();
 }
 
 void MainMenu::paint()

@@ -1,6 +1,7 @@
 #include "tessarine/BrickList.h"
 
 #include "gamelib/ScreenPicture.h"
+#include "tessarine/LevelFile.h"
 #include "tessarine/Platform.h"
 #include "tessarine/TessarineGlobals.h"
 
@@ -9,12 +10,10 @@
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/SpriteAtlas.h"
 
-#include "io/DDataInputStream.h"
-#include "lang/DExceptionBase.h"
-#include "lang/DcharArray.h"
-
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace tessarine {
 
@@ -198,42 +197,6 @@ int32_t BrickList::standingHitPoints()
     return sum;
 }
 
-namespace {
-
-// A byte, or -1 at the end. Files beside the program raise EOFException at their end where
-// archive entries answer -1: both end a level's line alike.
-int32_t nextByte(qev::io::DInputStream& in)
-{
-    try {
-        return in.read();
-    } catch (qev::lang::DExceptionBase* e) {
-        if (e->code != qev::lang::ExceptionCode::EOFException)
-            throw;
-        delete e;
-        return -1;
-    }
-}
-
-} // namespace
-
-DStringPtr BrickList::readLine(qev::io::DInputStreamPtr in)
-{
-    std::u16string bytes;
-    for (;;) {
-        const int32_t b = nextByte(*in);
-        if (b < 0)
-            break;
-        if (b == 13) {
-            nextByte(*in);
-            break;
-        }
-        bytes.push_back(static_cast<char16_t>(b & 0xFF));
-    }
-    if (bytes.empty())
-        return DStringPtr();
-    return DStringPtr(new DString(bytes.data(), static_cast<int32_t>(bytes.size())));
-}
-
 void BrickList::cellOf(int32_t byte, int32_t& type, int32_t& hitPoints)
 {
     struct Kind
@@ -322,10 +285,9 @@ void BrickList::loadLevel(int32_t level)
 {
     DStringPtr name = DStringPtr(new DString(u"/data/tesk/data/round")) + (level < 10 ? u"0" : u"");
     name = name + level + u".txt";
-    // Opened before anything is redrawn: when the file is missing the level in play keeps its
-    // picture, walls and bricks as they are shown, and a caller that goes on with it plays
-    // against the bricks the player sees.
-    qev::io::DInputStreamPtr in = gamelib::GameLib::getResourceAsStream(name);
+    // Read and checked before anything is redrawn: when the file is missing or damaged the level
+    // in play keeps its picture, walls and bricks as they are shown.
+    const std::vector<std::string> rows = readLevelFile(name);
     levelNumber = level;
     buildBackground();
     remaining = 0;
@@ -334,12 +296,11 @@ void BrickList::loadLevel(int32_t level)
     g.drawImageOpaque(wallsLayer, 0, 0, DGraphics::TOP | DGraphics::LEFT);
     drawTarget = bricksGraphics;
     for (int32_t r = 0; r < kRows; ++r) {
-        DStringPtr line = readLine(in);
+        const std::string& cells = rows[static_cast<size_t>(r)];
         for (int32_t c = 0; c < kColumns; ++c) {
             int32_t type = 0;
             int32_t hitPoints = 0;
-            if (line && c < line->length())
-                cellOf(line->charAt(c), type, hitPoints);
+            cellOf(static_cast<uint8_t>(cells[static_cast<size_t>(c)]), type, hitPoints);
             Brick& b = *(*grid)[r][c];
             b.init(type, hitPoints);
             if (Brick::counts(type))
@@ -348,7 +309,6 @@ void BrickList::loadLevel(int32_t level)
             b.paint();
         }
     }
-    in->close();
     drawTarget = gamelib::screenGraphics;
     // Every cell is cleared first: a brick of an unfinished level must not keep its bonus.
     for (int32_t r = 0; r < kRows; ++r)

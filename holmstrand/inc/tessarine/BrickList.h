@@ -5,7 +5,6 @@
 
 #include "tessarine/Brick.h"
 
-#include "io/DInputStream.h"
 #include "microedition/lcdui/DGraphics.h"
 #include "microedition/lcdui/DImage.h"
 
@@ -31,11 +30,8 @@ class BrickList : public qev::lang::DObject
     virtual int32_t rowBottom(int32_t r);
     virtual int32_t columnLeft(int32_t c);
     virtual int32_t columnRight(int32_t c);
-    // Bytes up to a CR, then one dropped byte (the LF); null for an empty line. The end of the
-    // stream ends the line.
-    virtual qev::lang::DStringPtr readLine(qev::io::DInputStreamPtr in);
-    // IOException when the level's file is missing, and then the level, its layers and its
-    // counts stay as they were; short, empty or missing rows give empty cells.
+    // IOException when the level's file is missing or gives no level (LevelFile.h), and then
+    // the level, its layers and its counts stay as they were.
     virtual void loadLevel(int32_t level);
     virtual void animateBricks();
     virtual void buildBackground();

@@ -10,6 +10,7 @@
 #include "gamelib/GameStatics.h"
 #include "gamelib/ImageFont.h"
 #include "gamelib/ScreenCanvas.h"
+#include "gamelib/ScreenRefusal.h"
 #include "gamelib/SoundBank.h"
 #include "gamelib/SpriteAtlas.h"
 #include "gamelib/TextTable.h"
@@ -284,12 +285,29 @@ void Tessarine::newLevelEntry()
         gamelib::playSound(SOUND_GAME, -1);
 }
 
-void Tessarine::startAt(int32_t startLevel)
+bool Tessarine::loadLevelOrGiveUp(int32_t n)
+{
+    try {
+        brickList->loadLevel(n);
+        return true;
+    } catch (qev::lang::DExceptionBase* e) {
+        if (!e->isException())
+            throw;
+        // No level to play: the game goes back to the main menu, with a box that names the
+        // file, rather than play on without bricks or count a level it never showed as cleared.
+        // The menu answers the menu keys, not the player's game keys.
+        useKeyMap(0);
+        gamelib::giveUpScreen(this, e);
+        return false;
+    }
+}
+
+bool Tessarine::startAt(int32_t startLevel)
 {
     level = startLevel;
     setScore(0);
     resetActors();
-    brickList->loadLevel(level);
+    return loadLevelOrGiveUp(level);
 }
 
 void Tessarine::showLevelList()
@@ -316,7 +334,8 @@ void Tessarine::chooseMenuItem(int32_t item)
         lives = kStartLives;
         if (openLevel == 1) {
             useKeyMap(1);
-            startAt(1);
+            if (!startAt(1))
+                return;
             newLevelEntry();
         } else {
             showLevelList();
@@ -337,7 +356,8 @@ void Tessarine::chooseMenuItem(int32_t item)
             for (int32_t i = 0; i < all.length; ++i)
                 all[i]->setActive(false);
             lives = kStartLives;
-            startAt(openLevel);
+            if (!startAt(openLevel))
+                return;
             newLevelEntry();
         }
         break;
@@ -386,7 +406,8 @@ void Tessarine::chooseLevelItem(int32_t item)
         return;
     }
     useKeyMap(1);
-    startAt(openLevel - item);
+    if (!startAt(openLevel - item))
+        return;
     buildMainMenu();
     newLevelEntry();
 }
@@ -443,8 +464,11 @@ void Tessarine::updatePlaying()
     const bool onPauseIcon = gamelib::pointerPressed && gamelib::pointerX > screenWidth - iconW &&
                              gamelib::pointerY < iconH;
     if (!gamelib::keySoftLeft && !gamelib::keySoftRight && !gamelib::keyPause && !onPauseIcon) {
-        // The step plays on after a level jump too, on the new level held before its start.
+        // The step plays on after a level jump too, on the new level held before its start; a
+        // jump to a level the data cannot give has ended the game.
         handleInput();
+        if (!brickList)
+            return;
         playStep();
     } else {
         pause();
@@ -474,12 +498,14 @@ void Tessarine::updateLevelCleared()
         level += 1;
         setState(STATE_GET_READY);
         gamelib::anyKey = 0;
+        resetActors();
+        // Opened for good only once it has been loaded.
+        if (!loadLevelOrGiveUp(level))
+            return;
         if (level > openLevel) {
             openLevel = level;
             saveOpenLevel();
         }
-        resetActors();
-        brickList->loadLevel(level);
     }
     stateTime = now();
 }

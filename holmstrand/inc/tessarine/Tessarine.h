@@ -105,7 +105,11 @@ class Tessarine : public gamelib::GameInterface
     // Key set 1 in play, 0 in the menus.
     static void useKeyMap(int32_t keySet);
     void showLevelList();
-    void startAt(int32_t startLevel);
+    // Loads level n; false when its file is missing or damaged: the game has then been given
+    // up for the main menu (a box names the file) and must not touch its state again.
+    bool loadLevelOrGiveUp(int32_t n);
+    // A new game's score and actors, and its first level loaded (false as above).
+    bool startAt(int32_t startLevel);
     void levelJump();
     void saveOpenLevel();
     void paintPlay();

@@ -11,13 +11,10 @@
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/SoundBank.h"
 
-#include "lang/DExceptionBase.h"
-
 namespace tessarine {
 
 using gamelib::screenHeight;
 using gamelib::screenWidth;
-using qev::lang::DExceptionBase;
 using qev::lang::DStringPtr;
 using qev::microedition::lcdui::DImage;
 
@@ -105,20 +102,12 @@ void Tessarine::levelJump()
     lives = kStartLives;
     gamelib::anyKey = 0;
     resetActors();
+    // A level the data cannot give is not opened: the game has gone back to the main menu.
+    if (!loadLevelOrGiveUp(level))
+        return;
     if (openLevel < level) {
         openLevel = level;
         saveOpenLevel();
-    }
-    try {
-        brickList->loadLevel(level);
-    } catch (DExceptionBase* e) {
-        if ((e->code & qev::lang::ExceptionCode::IOException) !=
-            qev::lang::ExceptionCode::IOException)
-            throw;
-        delete e;
-        // The grid stays as it was, drawn as before: its standing bricks count again, so that
-        // the step's play goes on against them and never takes the jump for a cleared level.
-        brickList->remaining = brickList->standingHitPoints();
     }
     stateTime = now();
 }
