@@ -1,6 +1,6 @@
-// Ctrl+C and kill on the real program, in each window backend: the run ends as closing the window
-// ends it, with status 0, its window's instance files gone and its records closed (no log of
-// the database left beside it, every record saved before still there).
+// Ctrl+C, kill and a closed terminal (SIGHUP) on the real program, in each window backend: the run
+// ends as closing the window ends it, with status 0, its window's instance files gone and its
+// records closed (no log of the database left beside it, every record saved before still there).
 #include "ScriptedRun.h"
 #include "TempFolder.h"
 
@@ -176,11 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
     Backends, ProgramSignal,
     ::testing::Values(Case{"SdlInterrupt", "sdl", "sdl", SIGINT},
                       Case{"SdlTerminate", "sdl", "sdl", SIGTERM},
+                      Case{"SdlHangUp", "sdl", "sdl", SIGHUP},
                       Case{"HeadlessInterrupt", "headless", "sdl", SIGINT},
                       Case{"HeadlessTerminate", "headless", "sdl", SIGTERM},
                       Case{"HeadlessSilentTerminate", "headless", "manual", SIGTERM},
+                      Case{"HeadlessHangUp", "headless", "manual", SIGHUP},
                       Case{"ScriptInterrupt", "script", "sdl", SIGINT},
-                      Case{"ScriptTerminate", "script", "sdl", SIGTERM}),
+                      Case{"ScriptTerminate", "script", "sdl", SIGTERM},
+                      Case{"ScriptHangUp", "script", "sdl", SIGHUP}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 } // namespace
