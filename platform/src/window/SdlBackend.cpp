@@ -2,6 +2,8 @@
 
 #include "platform/DeviceProfile.h"
 #include "platform/clock.h"
+#include "platform/window/BoxProcess.h"
+#include "platform/window/BoxText.h"
 #include "platform/window/MessageWake.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/windows.h"
@@ -373,8 +375,13 @@ bool SdlBackend::wait(int timeoutMs)
 
 bool SdlBackend::messageBox(const std::string& caption, const std::string& text, bool error)
 {
+    const std::string lines = wrapBoxText(text);
+    const BoxEnd end = runBoxProcess(boxCommand(caption, lines, error), WindowSystem::stopping);
+    if (end != BoxEnd::NotStarted)
+        return end == BoxEnd::Closed;
+    // Without a process of its own the box is shown here, and a stop request waits for it.
     Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), lines.c_str(), nullptr) == 0;
 }
 
 UINT SdlBackend::virtualKeyFor(int sc)
