@@ -54,6 +54,8 @@ TEST(BoxProcess, NoBoxIsShownOnceTheProgramIsStopping)
     const std::string shown = folder.path() + "/shown";
     EXPECT_EQ(runBoxProcess(shell("touch '" + shown + "'"), [] { return true; }), BoxEnd::Stopped);
     EXPECT_NE(access(shown.c_str(), F_OK), 0);
+    // Nor in-process, where no process could show it.
+    EXPECT_EQ(runBoxProcess({}, [] { return true; }), BoxEnd::Stopped);
 }
 
 TEST(BoxProcess, AStopSignalWhileTheBoxWaitsEndsItAndWhatItStarted)

@@ -18,6 +18,10 @@ namespace {
 constexpr const char* kBoxSwitch = "--pallasterhorn-message-box";
 constexpr int kNotStarted = 127; // the child's status when the program could not be run
 
+// Whether this program's main() answers the box switch; other programs (tests, tools) show their
+// boxes in-process.
+bool g_answersBoxSwitch = false;
+
 // One for the process: a signal handler may write to it at any time.
 int wakeListener()
 {
@@ -37,12 +41,12 @@ void endGroup(pid_t child)
 
 BoxEnd runBoxProcess(const std::vector<std::string>& command, const std::function<bool()>& stopped)
 {
-    if (command.empty())
-        return BoxEnd::NotStarted;
     const int listener = wakeListener();
     waitForWake(listener, 0); // an old wake, already answered, is not this box's
     if (stopped())
         return BoxEnd::Stopped;
+    if (command.empty())
+        return BoxEnd::NotStarted;
     // Made before the fork: the child may only call what is safe between fork and exec.
     std::vector<char*> arguments;
     for (const std::string& argument : command)
@@ -87,13 +91,17 @@ BoxEnd runBoxProcess(const std::vector<std::string>& command, const std::functio
 
 std::vector<std::string> boxCommand(const std::string& caption, const std::string& text, bool error)
 {
+    if (!g_answersBoxSwitch)
+        return {};
     return {"/proc/self/exe", kBoxSwitch, error ? "error" : "information", caption, text};
 }
 
 int showBoxIfAsked(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], kBoxSwitch) != 0)
+    if (argc < 2 || std::strcmp(argv[1], kBoxSwitch) != 0) {
+        g_answersBoxSwitch = true;
         return -1;
+    }
     if (argc != 5)
         return 2;
     // A box without its program is nobody's: it goes when the program goes, however it ends.

@@ -18,11 +18,13 @@ enum class BoxEnd {
 };
 
 // Runs `command` (a program's path and its arguments) in a process group of its own and waits for
-// it to end. `stopped` is asked before the start and at every stop request; when it says true,
-// the whole group (a box program may show its box from a process of its own) is ended at once.
+// it to end. `stopped` is asked before the start (when it says true, nothing is started, with or
+// without a command) and at every stop request; when it then says true, the whole group (a box
+// program may show its box from a process of its own) is ended at once.
 BoxEnd runBoxProcess(const std::vector<std::string>& command, const std::function<bool()>& stopped);
 
-// The command with which this program shows one box: itself, with the box switch first.
+// The command with which this program shows one box: itself, with the box switch first; empty
+// (no process started) in a program whose main() does not call showBoxIfAsked.
 std::vector<std::string> boxCommand(const std::string& caption, const std::string& text,
                                     bool error);
 
