@@ -59,7 +59,10 @@ BoxEnd runBoxProcess(const std::vector<std::string>& command, const std::functio
     if (child < 0)
         return BoxEnd::NotStarted;
     if (child == 0) {
+        // A group of its own, so that it can be ended whole; a background group to the terminal,
+        // where a line on the error output must not stop it.
         setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         // The program's own files (records, instance lock and socket) are not the box's.
         close_range(3, ~0U, 0);
