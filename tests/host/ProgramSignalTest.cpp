@@ -88,13 +88,20 @@ class SignalledProgram : public ::testing::Test
     pid_t start(const Case& c, const std::map<std::string, std::string>& more = {})
     {
         std::map<std::string, std::string> env = environment();
-        for (const auto& [name, value] : more)
-            env[name] = value;
         env["PH_WINDOW_BACKEND"] = c.backend;
         env["PH_AUDIO"] = c.audio;
         env["PH_SCRIPT"] = folder.write("long.txt", "1000000 end\n");
         env["PH_FRAMES"] = folder.path() + "/frames";
-        return testsupport::startProgram(PH_PROGRAM, env, folder.path() + "/run.log");
+        for (const auto& [name, value] : more)
+            env[name] = value;
+        // The program gets SIGHUP's default, as from a terminal, also when the tests run under
+        // nohup: ignored at its start, a hang-up is meant to be ignored.
+        struct sigaction inherited = {}, standard = {};
+        standard.sa_handler = SIG_DFL;
+        sigaction(SIGHUP, &standard, &inherited);
+        const pid_t child = testsupport::startProgram(PH_PROGRAM, env, folder.path() + "/run.log");
+        sigaction(SIGHUP, &inherited, nullptr);
+        return child;
     }
 
     // Polls until the child has exited (its status) or the bound has passed (-1).
