@@ -249,6 +249,15 @@ bool running(pid_t pid)
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
+// Whether the process ends within the bound: a killed process goes, but not at once.
+bool ends(pid_t pid)
+{
+    const auto end = std::chrono::steady_clock::now() + kBound;
+    while (running(pid) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !running(pid);
+}
+
 // Ends, when a check gives up, the program and its box processes that are still there.
 struct EndLeftovers
 {
@@ -305,7 +314,7 @@ TEST_F(SignalledProgram, EndsTheRunInOrderWhileAMessageBoxWaitsForThePlayer)
         EXPECT_EQ(signalAndWait(child, signal), 0) << readFile(folder.path() + "/run.log");
         expectClosedInOrder();
         for (const pid_t box : boxes)
-            EXPECT_FALSE(running(box)) << "a box outlived the program";
+            EXPECT_TRUE(ends(box)) << "a box outlived the program";
         const std::string log = readFile(folder.path() + "/run.log");
         EXPECT_NE(log.find("Pallasterhorn: The records file " + registry), std::string::npos)
             << log;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using platform::BoxEnd;
@@ -37,6 +39,15 @@ bool running(pid_t pid)
         return false;
     const size_t close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Whether the process ends within a generous bound: a killed process goes, but not at once.
+bool ends(pid_t pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (running(pid) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !running(pid);
 }
 
 TEST(BoxProcess, TellsHowTheBoxEnded)
@@ -73,7 +84,7 @@ TEST(BoxProcess, AStopSignalWhileTheBoxWaitsEndsItAndWhatItStarted)
     EXPECT_EQ(platform::stopRequests(), before + 1);
     const std::string pid = folder.read("helper");
     ASSERT_FALSE(pid.empty());
-    EXPECT_FALSE(running(std::stoi(pid)));
+    EXPECT_TRUE(ends(std::stoi(pid)));
 }
 
 } // namespace
