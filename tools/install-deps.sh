@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   xmp
   p7zip-full python3-pil python3-numpy
+  xvfb xfonts-base libxtst6
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "CreateMIDlet.h"
 #include "ErrorBox.h"
 #include "KeyTranslation.h"
+#include "LogPlace.h"
 
 #include "display/DisplayContext.h"
 #include "io/Console.h"
@@ -14,6 +15,7 @@
 #include "microedition/lcdui/DImage.h"
 #include "microedition/media/MediaManager.h"
 #include "microedition/rms/DRecordStore.h"
+#include "platform/PathMapping.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -23,7 +25,9 @@
 #include "sound/sndSpeaker.h"
 #include "wireless/messaging/Messaging.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using qev::lang::DExceptionBase;
 using qev::lang::DStringPtr;
@@ -45,6 +49,25 @@ bool isIOException(int32_t code)
     return (code & qev::lang::ExceptionCode::IOException) == qev::lang::ExceptionCode::IOException;
 }
 
+// The file of the program folder's `name` as the system names it; "" when it has no such name.
+std::string programFolderFile(const DStringPtr& folder, const char16_t* name)
+{
+    std::string posix;
+    if (!folder || platform::PathMapping::toPosix((folder + name)->chars(), posix) != ERROR_SUCCESS)
+        return "";
+    return posix;
+}
+
+// Whether the file at `path` may serve as `role`; when it may not, says why in one line.
+bool usableLogPlace(const std::string& path, const char* role)
+{
+    const std::string problem = host::logPlaceProblem(path, role);
+    if (problem.empty())
+        return true;
+    std::fprintf(stderr, "pallasterhorn: %s\n", problem.c_str());
+    return false;
+}
+
 bool fileExists(const DStringPtr& name)
 {
     HANDLE h = CreateFileW(name->chars(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -55,22 +78,33 @@ bool fileExists(const DStringPtr& name)
     return true;
 }
 
+// One log of the program folder; its stream writes nowhere when the log cannot be made.
+qev::io::DPrintStreamPtr openLog(const DStringPtr& folder, const char16_t* name)
+{
+    using namespace qev::io;
+    if (!usableLogPlace(programFolderFile(folder, name), "log file"))
+        return new DPrintStream(nullptr);
+    try {
+        return new DPrintStream(DFileOutputStream::open(name));
+    } catch (DExceptionBase* e) {
+        if (!isIOException(e->code))
+            throw;
+        delete e; // the run goes on without this log
+        return new DPrintStream(nullptr);
+    }
+}
+
 void openConsoleStreams()
 {
     using namespace qev::io;
     consoleOut() = new DPrintStream(nullptr);
     consoleErr() = new DPrintStream(nullptr);
-    try {
-        DStringPtr folder = qev::lang::DSystem::getProperty(u"app.fullpath");
-        if (folder && fileExists(folder + u"\\uselog.txt")) {
-            consoleOut() = new DPrintStream(DFileOutputStream::open(u"/doutput.txt"));
-            consoleErr() = new DPrintStream(DFileOutputStream::open(u"/derror.txt"));
-        }
-    } catch (DExceptionBase* e) {
-        if (!isIOException(e->code))
-            throw;
-        delete e; // the run goes on without its log
-    }
+    DStringPtr folder = qev::lang::DSystem::getProperty(u"app.fullpath");
+    if (!folder || !usableLogPlace(programFolderFile(folder, u"/uselog.txt"), "log switch") ||
+        !fileExists(folder + u"\\uselog.txt"))
+        return;
+    consoleOut() = openLog(folder, u"/doutput.txt");
+    consoleErr() = openLog(folder, u"/derror.txt");
 }
 
 } // namespace

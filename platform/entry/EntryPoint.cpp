@@ -1,5 +1,6 @@
 #include "platform/entry.h"
 #include "platform/files.h"
+#include "platform/window/BoxProcess.h"
 #include "platform/window/StopSignals.h"
 
 #include <SDL.h>
@@ -17,6 +18,9 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // A message box shown apart from the running program (platform/window/BoxProcess.h).
+    if (const int box = platform::showBoxIfAsked(argc, argv); box >= 0)
+        return box;
     std::string problem;
     if (!platform::checkProgramFile(&problem)) {
         std::fprintf(stderr, "pallasterhorn: %s\n", problem.c_str());

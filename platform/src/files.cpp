@@ -65,13 +65,31 @@ DWORD errorFromErrno(int err, const std::string& path)
     }
 }
 
+// Never blocks: a pipe or a device in a file's place would hold the open until someone writes to
+// it or reads from it, and no stop request ends that wait. Looked at with fstat afterwards.
 int openRetrying(const std::string& path, int flags)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0644);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// What a handle may be made from, once open: never a folder; for writing only a regular file, and
+// one that is emptied has no other name (a hard link), whose file would be emptied too. The file
+// is emptied here, after the look, never by the open. Its reads and writes block again as usual.
+bool acceptOpened(int fd, bool writable, bool empty)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    if (writable && !S_ISREG(st.st_mode))
+        return false;
+    if (empty && (st.st_nlink > 1 || ::ftruncate(fd, 0) != 0))
+        return false;
+    const int status = ::fcntl(fd, F_GETFL);
+    return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
 std::shared_ptr<FileObject> fileOf(HANDLE h)
@@ -109,7 +127,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWOR
         fd = openRetrying(path, flags | O_CREAT | O_EXCL);
         if (fd < 0 && errno == EEXIST) {
             existed = true;
-            fd = openRetrying(path, flags | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
+            fd = openRetrying(path, flags);
         }
         break;
     case OPEN_EXISTING:
@@ -120,7 +138,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWOR
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
         }
-        fd = openRetrying(path, flags | O_TRUNC);
+        fd = openRetrying(path, flags);
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -130,8 +148,9 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWOR
         SetLastError(errorFromErrno(errno, path));
         return INVALID_HANDLE_VALUE;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const bool empty =
+        disposition == TRUNCATE_EXISTING || (disposition == CREATE_ALWAYS && existed);
+    if (!acceptOpened(fd, writable, empty)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

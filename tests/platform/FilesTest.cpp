@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +132,37 @@ TEST_F(Files, DispositionsCreateOpenAndTruncate)
 
     EXPECT_EQ(open("a.txt", GENERIC_READ, 99), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(Files, WritingNeverGoesIntoAPipeNorEmptiesAFileWithAnotherName)
+{
+    // A pipe with a reader: writing would send the bytes there instead of into a file.
+    const std::string pipe = folder.path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(open("pipe", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    ::close(reader);
+    // Without a reader or a writer the open does not wait for one; reading finds nothing.
+    HANDLE h = open("pipe", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readAll(h), "");
+    CloseHandle(h);
+    EXPECT_EQ(open("pipe", GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+
+    // A file with a second name: emptying it under one name would empty the other too.
+    const std::string kept = folder.write("kept.txt", "keep me");
+    ASSERT_EQ(link(kept.c_str(), (folder.path() + "/log.txt").c_str()), 0);
+    EXPECT_EQ(open("log.txt", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(open("log.txt", GENERIC_WRITE, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(folder.read("kept.txt"), "keep me");
+    // Read as it is, it still is a file.
+    h = open("log.txt", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readAll(h), "keep me");
+    CloseHandle(h);
 }
 
 TEST_F(Files, OpenFailuresGiveTheirErrorCodes)

@@ -411,3 +411,23 @@ TEST_F(MessageWaitTest, AStopSignalWakesTheWaitAndClosesTheWindowAheadOfQueuedIn
 }
 
 } // namespace
+
+TEST_F(MessageWaitTest, AHangUpIsAStopRequestUnlessTheProgramWasStartedToIgnoreIt)
+{
+    struct sigaction before = {}, ignore = {};
+    sigaction(SIGHUP, nullptr, &before);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, nullptr);
+    {
+        // Started under nohup: the closed terminal does not end the game.
+        testsupport::StopSignalScope signals;
+        const unsigned count = platform::stopRequests();
+        raise(SIGHUP);
+        EXPECT_EQ(platform::stopRequests(), count);
+    }
+    sigaction(SIGHUP, &before, nullptr);
+    testsupport::StopSignalScope signals;
+    const unsigned count = platform::stopRequests();
+    raise(SIGHUP);
+    EXPECT_EQ(platform::stopRequests(), count + 1);
+}

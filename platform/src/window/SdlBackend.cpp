@@ -2,6 +2,8 @@
 
 #include "platform/DeviceProfile.h"
 #include "platform/clock.h"
+#include "platform/window/BoxProcess.h"
+#include "platform/window/BoxText.h"
 #include "platform/window/MessageWake.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/windows.h"
@@ -41,11 +43,17 @@ void startWakeRelay()
     (void)started;
 }
 
-// Whether SDL_VIDEODRIVER (a comma-separated list) names `driver`.
-bool askedFor(const char* driver)
+// The video drivers the player asked for in SDL_VIDEODRIVER (a comma-separated list); "" when
+// SDL is to choose.
+std::string askedDrivers()
 {
-    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    std::string_view list = hint ? hint : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked ? asked : "";
+}
+
+// Whether the list of drivers names `driver`.
+bool askedFor(std::string_view list, const char* driver)
+{
     while (!list.empty()) {
         const size_t comma = list.find(',');
         const std::string_view name = list.substr(0, comma);
@@ -57,10 +65,34 @@ bool askedFor(const char* driver)
     return false;
 }
 
+// Where no Wayland display is announced (WAYLAND_DISPLAY), SDL's own choice leaves Wayland out:
+// trying it anyway only makes the Wayland library print its complaint about the missing
+// XDG_RUNTIME_DIR on the error output, ahead of the program's own line on the missing display.
+void leaveOutUnannouncedWayland()
+{
+    if (!askedDrivers().empty())
+        return;
+    std::string drivers;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); // SDL's own choice among all
+        return;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || SDL_strcasecmp(name, "wayland") == 0)
+            continue;
+        drivers += drivers.empty() ? "" : ",";
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string* failure)
 {
+    leaveOutUnannouncedWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (failure)
             *failure = SDL_GetError();
@@ -69,7 +101,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* failure)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver ||
         ((SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
-         !askedFor(driver))) {
+         !askedFor(askedDrivers(), driver))) {
         if (failure)
             *failure =
                 std::string("SDL found only its invisible ") + (driver ? driver : "") + " driver";
@@ -343,8 +375,13 @@ bool SdlBackend::wait(int timeoutMs)
 
 bool SdlBackend::messageBox(const std::string& caption, const std::string& text, bool error)
 {
+    const std::string lines = wrapBoxText(text);
+    const BoxEnd end = runBoxProcess(boxCommand(caption, lines, error), WindowSystem::stopping);
+    if (end != BoxEnd::NotStarted)
+        return end == BoxEnd::Closed;
+    // Without a process of its own the box is shown here, and a stop request waits for it.
     Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), lines.c_str(), nullptr) == 0;
 }
 
 UINT SdlBackend::virtualKeyFor(int sc)

@@ -57,7 +57,8 @@ struct State
     int quitCode = 0;
     bool presenterInstalled = false;
     std::vector<MessageBoxRecord> recordedBoxes;
-    unsigned stopsTaken = 0; // stop requests already turned into WM_CLOSE
+    unsigned stopsTaken = 0;  // stop requests already turned into WM_CLOSE
+    unsigned stopsBefore = 0; // stop requests before this run (of a test) started
 };
 
 State& state()
@@ -447,6 +448,11 @@ size_t WindowSystem::windowCount()
     return state().windows.size();
 }
 
+bool WindowSystem::stopping()
+{
+    return stopRequests() != state().stopsBefore;
+}
+
 void WindowSystem::resetForTests()
 {
     State& s = state();
@@ -460,7 +466,7 @@ void WindowSystem::resetForTests()
     s.recordedBoxes.clear();
     s.active = s.foreground = nullptr;
     s.quit = false;
-    s.stopsTaken = stopRequests();
+    s.stopsTaken = s.stopsBefore = stopRequests();
     clearWakes();
 }
 

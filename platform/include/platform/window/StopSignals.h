@@ -1,7 +1,7 @@
-// Ctrl+C and kill: SIGINT and SIGTERM ask for the end that closing the window gives. The handler
-// only counts the request and wakes the message wait; the message queue turns it into WM_CLOSE
-// for the program's window (platform/windows.h), so the program stops and closes its records
-// as after a close.
+// Ctrl+C, kill and a closed terminal: SIGINT, SIGTERM and SIGHUP ask for the end that closing the
+// window gives. The handler only counts the request and wakes the message wait; the message queue
+// turns it into WM_CLOSE for the program's window (platform/windows.h), so the program stops and
+// closes its records as after a close.
 #pragma once
 
 namespace platform {

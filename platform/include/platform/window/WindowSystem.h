@@ -40,6 +40,9 @@ class WindowSystem
     static DWORD shellState(HWND window);
     static void setShellState(HWND window, DWORD state);
     static size_t windowCount();
+    // Whether a stop request (Ctrl+C, kill) arrived in this run: the program is on its way out,
+    // and no message box waits for the player any more.
+    static bool stopping();
     // Destroys every window and forgets every class; for tests.
     static void resetForTests();
 };
